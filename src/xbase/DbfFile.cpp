@@ -7,6 +7,7 @@
 
 #include "xbase/ByteOrder.h"
 #include "xbase/Error.h"
+#include "xbase/FieldCodec.h"
 
 namespace xbase {
 namespace {
@@ -180,6 +181,12 @@ void DbfFile::readFields(const std::vector<unsigned char>& header)
             throw Error(ErrorKind::Corrupt, "Field " + field.name + " occurs twice", path);
         field.memo = std::strchr("MGPW", field.type) != nullptr ||
                      (field.type == FieldType::Double && flavor_ != DbfFlavor::VisualFoxPro);
+        const int width = FieldCodec::requiredWidth(field.type, flavor_ == DbfFlavor::VisualFoxPro);
+        if (width != 0 && field.length != width)
+            throw Error(ErrorKind::Corrupt,
+                        "Field " + field.name + " of type " + std::string(1, field.type) + " is " +
+                            std::to_string(field.length) + " bytes wide; its type takes " + std::to_string(width),
+                        path);
         if (field.type == '0') {
             field.flags |= 0x01;  // _NullFlags: a system column
             nullFlagsField_ = static_cast<int>(fields_.size());

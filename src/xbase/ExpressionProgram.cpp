@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "xbase/FieldCodec.h"
+
 namespace xbase {
 namespace {
 
@@ -57,55 +59,6 @@ double parseNumber(std::string_view text, bool allowExponent)
     if (result.ec != std::errc() || !std::isfinite(value))
         return 0;
     return negative ? -value : value;
-}
-
-uint64_t readLittleEndian(std::string_view bytes, size_t count)
-{
-    if (bytes.size() < count)
-        return 0;
-    uint64_t value = 0;
-    for (size_t i = count; i-- > 0;)
-        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
-    return value;
-}
-
-void putDigits(char* out, int64_t value, int count)
-{
-    for (int i = count - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-}
-
-// A Visual FoxPro datetime (Julian day, milliseconds since midnight) as
-// YYYYMMDDhhmmss; blanks for an empty or impossible value.
-void formatDateTime(std::string_view bytes, std::string& out)
-{
-    out.assign(14, ' ');
-    const auto day = static_cast<int32_t>(static_cast<uint32_t>(readLittleEndian(bytes, 4)));
-    const auto millis = static_cast<int32_t>(static_cast<uint32_t>(readLittleEndian(bytes.substr(std::min<size_t>(4, bytes.size())), 4)));
-    if (day <= 0 || millis < 0 || millis >= 86400000)
-        return;
-    // Julian day number to the Gregorian calendar (Fliegel and Van Flandern).
-    int64_t l = int64_t{day} + 68569;
-    const int64_t n = 4 * l / 146097;
-    l -= (146097 * n + 3) / 4;
-    const int64_t i = 4000 * (l + 1) / 1461001;
-    l = l - 1461 * i / 4 + 31;
-    const int64_t j = 80 * l / 2447;
-    const int64_t d = l - 2447 * j / 80;
-    l = j / 11;
-    const int64_t m = j + 2 - 12 * l;
-    const int64_t y = 100 * (n - 49) + i + l;
-    if (y < 1 || y > 9999)
-        return;
-    const int64_t seconds = millis / 1000;
-    putDigits(out.data(), y, 4);
-    putDigits(out.data() + 4, m, 2);
-    putDigits(out.data() + 6, d, 2);
-    putDigits(out.data() + 8, seconds / 3600, 2);
-    putDigits(out.data() + 10, seconds / 60 % 60, 2);
-    putDigits(out.data() + 12, seconds % 60, 2);
 }
 
 // STR(): the number rounded half away from zero to the decimals, right-aligned
@@ -268,47 +221,23 @@ const ExprValue& ExpressionProgram::run(const RecordSource& source)
             sp->num = in.flag && source.fieldIsNull(in.a) ? 0 : parseNumber(source.fieldBytes(in.a), true);
             ++sp;
             break;
-        case ExprOp::FieldLogical: {
-            bool value = false;
-            if (!(in.flag && source.fieldIsNull(in.a))) {
-                const std::string_view bytes = source.fieldBytes(in.a);
-                const char c = bytes.empty() ? ' ' : bytes[0];
-                value = c == 'T' || c == 't' || c == 'Y' || c == 'y';
-            }
-            sp->log = value;
+        case ExprOp::FieldLogical:
+            sp->log = !(in.flag && source.fieldIsNull(in.a)) && FieldCodec::logical(source.fieldBytes(in.a));
             ++sp;
             break;
-        }
         case ExprOp::FieldInteger:
-            sp->num = in.flag && source.fieldIsNull(in.a)
-                          ? 0
-                          : static_cast<double>(static_cast<int32_t>(
-                                static_cast<uint32_t>(readLittleEndian(source.fieldBytes(in.a), 4))));
-            ++sp;
-            break;
-        case ExprOp::FieldDouble: {
-            double value = 0;
-            if (!(in.flag && source.fieldIsNull(in.a))) {
-                const uint64_t bits = readLittleEndian(source.fieldBytes(in.a), 8);
-                std::memcpy(&value, &bits, sizeof value);
-            }
-            sp->num = value;
-            ++sp;
-            break;
-        }
+        case ExprOp::FieldDouble:
         case ExprOp::FieldCurrency:
             sp->num = in.flag && source.fieldIsNull(in.a)
                           ? 0
-                          : static_cast<double>(static_cast<int64_t>(readLittleEndian(source.fieldBytes(in.a), 8))) /
-                                10000.0;
+                          : FieldCodec::number(source.fields()[static_cast<size_t>(in.a)], source.fieldBytes(in.a));
             ++sp;
             break;
         case ExprOp::FieldDateTime: {
             std::string& out = buffers_[static_cast<size_t>(in.buffer)];
-            if (in.flag && source.fieldIsNull(in.a))
-                out.assign(14, ' ');
-            else
-                formatDateTime(source.fieldBytes(in.a), out);
+            out.assign(14, ' ');
+            if (!(in.flag && source.fieldIsNull(in.a)))
+                FieldCodec::dateTime(source.fieldBytes(in.a), out.data());
             sp->str = out;
             ++sp;
             break;

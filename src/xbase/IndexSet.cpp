@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "xbase/Error.h"
+#include "xbase/FieldCodec.h"
 #include "xbase/File.h"
 #include "xbase/IndexKey.h"
 #include "xbase/RecordView.h"
@@ -43,20 +44,6 @@ char keyTypeOf(ValueType type)
     case ValueType::Logical: return 'L';
     }
     return 'C';
-}
-
-// Julian day number of a YYYYMMDD date; 0 for a blank or invalid one.
-double julianDay(std::string_view date)
-{
-    if (date.size() < 8 || !std::all_of(date.begin(), date.begin() + 8, [](char c) { return c >= '0' && c <= '9'; }))
-        return 0;
-    int y = std::stoi(std::string(date.substr(0, 4)));
-    int m = std::stoi(std::string(date.substr(4, 2)));
-    int d = std::stoi(std::string(date.substr(6, 2)));
-    int a = (14 - m) / 12;
-    int yy = y + 4800 - a;
-    int mm = m + 12 * a - 3;
-    return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
 }
 
 std::string upper(std::string_view s)
@@ -237,7 +224,7 @@ std::string_view IndexSet::keyOf(Entry& e, const RecordSource& record)
     const size_t length = static_cast<size_t>(e.info.keyLength);
     std::string_view key = e.key.evalKey(record);
     if (e.info.keyType == 'D') {
-        e.keyBuffer = indexNumberKey(julianDay(key));
+        e.keyBuffer = indexNumberKey(static_cast<double>(FieldCodec::dateToJulian(key)));
     } else if (key.size() == length) {
         return key;
     } else {

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cstring>
 
 #include "xbase/Error.h"
+#include "xbase/FieldCodec.h"
 
 namespace xbase {
 
@@ -24,23 +23,8 @@ int RecordView::findField(const std::vector<Field>& fields, std::string_view nam
 
 uint32_t RecordView::memoBlock(const DbfFile& dbf, const char* record, const Field& field, uint32_t recno)
 {
-    const char* p = record + field.offset;
-    if (field.length == 4) {
-        uint32_t block;
-        std::memcpy(&block, p, 4);  // little-endian on disk and on every host we build for
-        return block;
-    }
-    const char* begin = p;
-    const char* end = p + field.length;
-    while (begin < end && *begin == ' ')
-        ++begin;
-    while (end > begin && (end[-1] == ' ' || end[-1] == '\0'))
-        --end;
-    if (begin == end)
-        return 0;
     uint32_t block = 0;
-    auto [stop, ec] = std::from_chars(begin, end, block);
-    if (ec != std::errc() || stop != end)
+    if (!FieldCodec::memoBlock({record + field.offset, field.length}, block))
         throw Error(ErrorKind::Corrupt, "The memo pointer of field " + field.name + " in record " +
                                             std::to_string(recno) + " is not a number", dbf.path());
     return block;

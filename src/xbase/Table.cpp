@@ -1,14 +1,13 @@
 #include "xbase/Table.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <exception>
 #include <mutex>
 #include <set>
 
 #include "xbase/Error.h"
+#include "xbase/FieldCodec.h"
 #include "xbase/FileReplacement.h"
 #include "xbase/RecordView.h"
 
@@ -63,12 +62,6 @@ MemoKind memoKindFor(const DbfFile& dbf, const std::string& memoPath)
     return dbf.flavor() == DbfFlavor::DBase4 ? MemoKind::Dbt4 : MemoKind::Dbt3;
 }
 
-std::string trimRight(std::string_view s)
-{
-    size_t end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
-}
-
 std::string_view trim(std::string_view s)
 {
     size_t begin = s.find_first_not_of(' ');
@@ -78,32 +71,17 @@ std::string_view trim(std::string_view s)
     return s.substr(begin, end - begin + 1);
 }
 
-template <typename T>
-T readLE(const char* p)
+// Runs fn; an Error it throws without a file name gets the table's.
+template <typename Fn>
+void naming(const std::string& path, Fn fn)
 {
-    T value;
-    std::memcpy(&value, p, sizeof value);  // DBF binary fields are little-endian, as is every host we build for
-    return value;
-}
-
-// Julian day number to YYYYMMDD.
-std::string julianToDate(int32_t jd)
-{
-    if (jd <= 0)
-        return {};
-    int64_t l = jd + 68569;
-    int64_t n = 4 * l / 146097;
-    l = l - (146097 * n + 3) / 4;
-    int64_t i = 4000 * (l + 1) / 1461001;
-    l = l - 1461 * i / 4 + 31;
-    int64_t j = 80 * l / 2447;
-    int64_t day = l - 2447 * j / 80;
-    l = j / 11;
-    int64_t month = j + 2 - 12 * l;
-    int64_t year = 100 * (n - 49) + i + l;
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
-    return buffer;
+    try {
+        fn();
+    } catch (const Error& error) {
+        if (!error.file().empty())
+            throw;
+        throw Error(error.kind(), error.message(), path, error.osError());
+    }
 }
 
 }  // namespace
@@ -455,68 +433,21 @@ void Table::refresh()
 
 std::string Table::getString(int index) const
 {
-    const Field& f = field(index);
-    std::string_view bytes = fieldBytes(index);
     if (fieldIsNull(index))
         return {};
-    if (f.memo)
+    if (field(index).memo)
         return memo(index);
-    switch (f.type) {
-    case FieldType::Numeric:
-    case FieldType::Float:
-        return std::string(trim(bytes));
-    case FieldType::Logical:
-        return getLogical(index) ? "T" : "F";
-    case FieldType::Integer:
-        return std::to_string(readLE<int32_t>(bytes.data()));
-    case FieldType::Double:
-    case FieldType::Currency: {
-        char buffer[64];
-        double value = getNumber(index);
-        std::snprintf(buffer, sizeof buffer, "%.*f", f.type == FieldType::Currency ? 4 : int(f.decimals), value);
-        return buffer;
-    }
-    case FieldType::DateTime: {
-        int32_t day = readLE<int32_t>(bytes.data());
-        int32_t ms = readLE<int32_t>(bytes.data() + 4);
-        std::string date = julianToDate(day);
-        if (date.empty())
-            return {};
-        char time[48];
-        std::snprintf(time, sizeof time, "%02d%02d%02d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
-        return date + time;
-    }
-    default:
-        return trimRight(bytes);
-    }
+    return FieldCodec::text(field(index), fieldBytes(index));
 }
 
 double Table::getNumber(int index) const
 {
-    const Field& f = field(index);
-    std::string_view bytes = fieldBytes(index);
-    if (fieldIsNull(index))
-        return 0;
-    switch (f.type) {
-    case FieldType::Integer: return readLE<int32_t>(bytes.data());
-    case FieldType::Currency: return static_cast<double>(readLE<int64_t>(bytes.data())) / 10000.0;
-    case FieldType::Double:
-        if (!f.memo)
-            return readLE<double>(bytes.data());
-        return 0;
-    default: {
-        std::string_view text = trim(bytes);
-        double value = 0;
-        std::from_chars(text.data(), text.data() + text.size(), value);
-        return value;
-    }
-    }
+    return fieldIsNull(index) ? 0 : FieldCodec::number(field(index), fieldBytes(index));
 }
 
 bool Table::getLogical(int index) const
 {
-    char c = fieldBytes(index).front();
-    return c == 'T' || c == 't' || c == 'Y' || c == 'y';
+    return FieldCodec::logical(fieldBytes(index));
 }
 
 std::string Table::memo(int index, size_t maxLength) const
@@ -597,78 +528,21 @@ void Table::setString(int index, std::string_view value)
 {
     requireEditing();
     const Field& f = field(index);
-    auto tooLong = [&] {
-        throw Error(ErrorKind::InvalidArgument,
-                    "The value does not fit field " + f.name + " (width " + std::to_string(f.length) + ")", dbf_.path());
-    };
     if (f.memo) {
         setMemo(index, value);
         return;
     }
-    switch (f.type) {
-    case FieldType::Character: {
-        const size_t last = value.find_last_not_of(' ');
-        const std::string_view kept = last == std::string_view::npos ? std::string_view() : value.substr(0, last + 1);
-        if (kept.size() > f.length)
-            tooLong();
-        char* p = fieldPtr(index);
-        if (!kept.empty())
-            std::copy(kept.begin(), kept.end(), p);
-        std::memset(p + kept.size(), ' ', f.length - kept.size());
-        writeField(index, {p, f.length});
-        return;
-    }
-    case FieldType::Logical: {
-        std::string_view t = trim(value);
-        bool truth = !t.empty() && std::strchr("TtYy", t.front()) != nullptr;
-        if (!t.empty() && !truth && std::strchr("FfNn", t.front()) == nullptr)
-            throw Error(ErrorKind::InvalidArgument, "Field " + f.name + " takes T or F", dbf_.path());
-        writeField(index, t.empty() ? " " : truth ? "T" : "F");
-        return;
-    }
-    case FieldType::Date: {
-        std::string_view t = trim(value);
-        bool digits = t.size() == 8 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (!t.empty() && !digits)
-            throw Error(ErrorKind::InvalidArgument, "Field " + f.name + " takes a date as YYYYMMDD", dbf_.path());
-        writeField(index, t.empty() ? std::string(8, ' ') : std::string(t));
-        return;
-    }
-    case FieldType::Numeric:
-    case FieldType::Float: {
-        std::string_view t = trim(value);
-        if (t.empty()) {
-            writeField(index, std::string(f.length, ' '));
-            return;
-        }
-        double number = 0;
-        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), number);
-        if (ec != std::errc() || end != t.data() + t.size())
-            throw Error(ErrorKind::InvalidArgument, "Field " + f.name + " takes a number", dbf_.path());
-        setNumber(index, number);
-        return;
-    }
-    default:
-        throw Error(ErrorKind::NotSupported, "Field " + f.name + " of type " + std::string(1, f.type) +
-                                                 " cannot be written", dbf_.path());
-    }
+    std::string bytes(fieldBytes(index));
+    naming(dbf_.path(), [&] { FieldCodec::encodeText(f, value, bytes.data()); });
+    writeField(index, bytes);
 }
 
 void Table::setNumber(int index, double value)
 {
     requireEditing();
-    const Field& f = field(index);
-    if (f.type != FieldType::Numeric && f.type != FieldType::Float)
-        throw Error(ErrorKind::InvalidArgument, "Field " + f.name + " is not numeric", dbf_.path());
-    // Halves round away from zero, as xBase stores them (42.25 -> 42.3).
-    const double scale = std::pow(10.0, f.decimals);
-    const double rounded = std::round(value * scale) / scale;
-    char buffer[64];
-    int n = std::snprintf(buffer, sizeof buffer, "%*.*f", int(f.length), int(f.decimals), rounded);
-    if (n < 0 || n > f.length || !std::isfinite(value))
-        throw Error(ErrorKind::InvalidArgument,
-                    "The number does not fit field " + f.name + " (width " + std::to_string(f.length) + ")", dbf_.path());
-    writeField(index, {buffer, f.length});
+    std::string bytes(fieldBytes(index));
+    naming(dbf_.path(), [&] { FieldCodec::encodeNumber(field(index), value, bytes.data()); });
+    writeField(index, bytes);
 }
 
 void Table::setLogical(int index, bool value)
@@ -691,18 +565,6 @@ void Table::setMemo(int index, std::string_view text)
     pendingMemos_[index] = std::string(text);
 }
 
-void Table::setMemoBlock(char* record, const Field& f, uint32_t block)
-{
-    char* p = record + f.offset;
-    if (f.length == 4) {
-        std::memcpy(p, &block, 4);
-        return;
-    }
-    std::string text = block == 0 ? std::string() : std::to_string(block);
-    std::memset(p, ' ', f.length);
-    std::memcpy(p + f.length - text.size(), text.data(), text.size());
-}
-
 void Table::post()
 {
     requireEditing();
@@ -720,7 +582,7 @@ void Table::post()
         const Field& f = field(index);
         const char* old = state_ == EditState::Edit ? original_.data() : current_.data();
         uint32_t oldBlock = state_ == EditState::Edit ? memoBlock(old, f, recno_) : 0;
-        setMemoBlock(current_.data(), f, memo_->write(oldBlock, text));
+        FieldCodec::putMemoBlock(current_.data() + f.offset, f.length, memo_->write(oldBlock, text));
     }
     pendingMemos_.clear();
     const bool appended = state_ == EditState::Append;
@@ -1022,7 +884,7 @@ void Table::writePacked(const std::string& newDbfPath, const std::string& newMem
                     if (!f.memo || !memo_)
                         continue;
                     memo_->read(memoBlock(record.data(), f, r), text);
-                    setMemoBlock(record.data(), f, packedMemos->write(0, text));
+                    FieldCodec::putMemoBlock(record.data() + f.offset, f.length, packedMemos->write(0, text));
                 }
                 packed.appendRecord(record.data());
             }

@@ -208,7 +208,6 @@ private:
     bool visible();
     bool seekVisible(bool forward);
     uint32_t memoBlock(const char* record, const Field& field, uint32_t recno) const;
-    static void setMemoBlock(char* record, const Field& field, uint32_t block);
     void writePacked(const std::string& newDbfPath, const std::string& newMemoPath, int progressEnd);
     bool rebuildPackedIndex(const std::string& newDbfPath, const std::string& newMemoPath, const std::string& newCdxPath);
     void commitPacked(const std::string& newDbfPath, const std::string& newMemoPath, const std::string& newCdxPath);
