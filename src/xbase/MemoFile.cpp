@@ -77,13 +77,12 @@ void MemoFile::readHeader()
         firstBlock_ = 1;
         break;
     }
-    // The next-free pointer of some writers lags behind the file; never
-    // allocate over existing data.
-    uint64_t blocksInFile = (size + blockSize_ - 1) / blockSize_;
-    if (nextFree_ < blocksInFile)
-        nextFree_ = static_cast<uint32_t>(std::min<uint64_t>(blocksInFile, UINT32_MAX));
-    if (nextFree_ < firstBlock_)
-        nextFree_ = firstBlock_;
+    // New memos go at the end of the file. The next-free pointer of some
+    // writers lags behind the file, and never may new memos overwrite
+    // existing data; a damaged one points past the end, and trusting it would
+    // write far beyond the file (gigabytes of hole, or a full disk).
+    const uint64_t blocksInFile = (size + blockSize_ - 1) / blockSize_;
+    nextFree_ = static_cast<uint32_t>(std::clamp<uint64_t>(blocksInFile, firstBlock_, UINT32_MAX));
 }
 
 uint64_t MemoFile::blockOffset(uint32_t block) const
@@ -152,8 +151,14 @@ uint32_t MemoFile::blocksFor(size_t textLength) const
 uint32_t MemoFile::blocksUsedAt(uint32_t block) const
 {
     unsigned char head[8];
-    file_.readExact(blockOffset(block), head, sizeof head);
-    return blocksFor(getBe32(head + 4));
+    const uint64_t offset = blockOffset(block);
+    file_.readExact(offset, head, sizeof head);
+    const uint32_t length = getBe32(head + 4);
+    // A damaged length that runs past the file says nothing of the memo's
+    // blocks: reusing them could overwrite the memos that follow.
+    if (offset + kFptBlockHeader + length > file_.size())
+        return 0;
+    return blocksFor(length);
 }
 
 uint32_t MemoFile::write(uint32_t oldBlock, std::string_view text)
