@@ -131,12 +131,6 @@ std::string IndexSet::fileOf(int ordinal) const
     return e.cdx ? e.cdx->path() : e.idx->path();
 }
 
-const std::string& IndexSet::productionPath() const
-{
-    static const std::string none;
-    return cdx_ ? cdx_->path() : none;
-}
-
 void IndexSet::compile(Entry& e)
 {
     e.key = Expression::compile(e.info.keyExpression, schema_);
@@ -249,12 +243,9 @@ int IndexSet::createTag(const std::string& dbfPath, const std::string& name, con
                     "The key of " + keyExpression + " is " + std::to_string(e.info.keyLength) + " bytes; an index key has 1 to 240",
                     dbfPath);
     if (!cdx_) {
-        std::string folder = folderOf(dbfPath);
-        std::string base = dbfPath.substr(folder.size());
-        base = base.substr(0, base.find_last_of('.'));
         // A marker left by the index this one replaces no longer applies.
-        removeFile(findPendingMarker(dbfPath));
-        cdx_ = CdxFile::create(folder + base + ".CDX");
+        clearPending(dbfPath);
+        cdx_ = CdxFile::create(productionPathFor(dbfPath));
         problem_.clear();
     }
     RecordKeySource source(dbf, memo, [&](const RecordSource& record, std::string_view& key) {
@@ -394,10 +385,23 @@ bool IndexSet::rebuildProductionInto(const std::string& newPath, const DbfFile& 
 {
     if (!cdx_)
         return false;
+    buildProduction(newPath, productionTags({}), dbf, memo, progress);
+    return true;
+}
+
+void IndexSet::buildProduction(const std::string& newPath, const std::vector<IndexTagInfo>& tags, const DbfFile& dbf,
+                               const MemoFile* memo, const std::function<void(int)>& progress)
+{
     auto fresh = CdxFile::create(newPath);
-    const int tags = cdx_->tagCount();
-    for (int t = 0; t < tags; ++t) {
-        Entry& e = *orders_[static_cast<size_t>(t)];
+    const int count = static_cast<int>(tags.size());
+    for (int t = 0; t < count; ++t) {
+        Entry e;
+        e.info = tags[static_cast<size_t>(t)];
+        try {
+            compile(e);
+        } catch (const Error& error) {
+            throw Error(ErrorKind::Corrupt, "Tag " + e.info.name + ": " + error.message(), newPath);
+        }
         RecordKeySource source(dbf, memo, [&](const RecordSource& record, std::string_view& key) {
             if (!enters(e, record))
                 return false;
@@ -406,11 +410,47 @@ bool IndexSet::rebuildProductionInto(const std::string& newPath, const DbfFile& 
         });
         fresh->addTag(e.info, source, [&](int p) {
             if (progress)
-                progress((t * 100 + p) / tags);
+                progress((t * 100 + p) / count);
         });
     }
     fresh->flush();
-    return true;
+}
+
+std::vector<IndexTagInfo> IndexSet::productionTags(const std::string& dbfPath) const
+{
+    std::vector<IndexTagInfo> tags;
+    auto read = [&tags](const CdxFile& cdx) {
+        for (int t = 0; t < cdx.tagCount(); ++t)
+            tags.push_back(cdx.tagInfo(t));
+    };
+    if (cdx_) {
+        read(*cdx_);
+        return tags;
+    }
+    const std::string path = findCompanion(dbfPath, ".CDX");
+    if (path.empty())
+        return tags;
+    try {
+        read(*CdxFile::open(path, false));
+    } catch (const Error& error) {
+        throw Error(ErrorKind::Corrupt, "The tag definitions cannot be read from the index: " + error.message(), path);
+    }
+    return tags;
+}
+
+std::string IndexSet::productionPathFor(const std::string& dbfPath)
+{
+    const std::string existing = findCompanion(dbfPath, ".CDX");
+    if (!existing.empty())
+        return existing;
+    const std::string folder = folderOf(dbfPath);
+    const std::string base = dbfPath.substr(folder.size());
+    return folder + base.substr(0, base.find_last_of('.')) + ".CDX";
+}
+
+void IndexSet::clearPending(const std::string& dbfPath)
+{
+    removeFile(findPendingMarker(dbfPath));
 }
 
 std::unique_ptr<IndexOrder> IndexSet::makeOrder(int ordinal, const RecordSource& current)

@@ -95,8 +95,21 @@ public:
     // built over dbf (a packed copy of the table). False when there is none.
     bool rebuildProductionInto(const std::string& newPath, const DbfFile& dbf, const MemoFile* memo,
                                const std::function<void(int)>& progress);
+    // Writes a new CDX at newPath with these tags, built over dbf.
+    void buildProduction(const std::string& newPath, const std::vector<IndexTagInfo>& tags, const DbfFile& dbf,
+                         const MemoFile* memo, const std::function<void(int)>& progress);
+    // The tag definitions of the production CDX of the table at dbfPath, read
+    // from its tag directory alone, so that they outlive a crash that left
+    // the index behind the records. Empty when there is no CDX; throws
+    // Error(Corrupt) when the directory cannot be read.
+    std::vector<IndexTagInfo> productionTags(const std::string& dbfPath) const;
     bool hasProduction() const { return cdx_ != nullptr; }
-    const std::string& productionPath() const;
+    // The production CDX of the table at dbfPath: the file there, found
+    // regardless of letter case, else the name a new one takes.
+    static std::string productionPathFor(const std::string& dbfPath);
+    // Removes the marker of a production index that lagged behind, once a
+    // complete new index has taken its place.
+    static void clearPending(const std::string& dbfPath);
 
     // A cursor order over `ordinal` reading the current record from `current`.
     std::unique_ptr<IndexOrder> makeOrder(int ordinal, const RecordSource& current);

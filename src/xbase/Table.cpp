@@ -798,6 +798,43 @@ std::vector<std::string> Table::checkIndexes()
     return indexes_.check(dbf_, memoFile());
 }
 
+std::vector<IndexTagInfo> Table::productionTags() const
+{
+    return indexes_.productionTags(dbf_.path());
+}
+
+void Table::rebuildIndex(const std::vector<IndexTagInfo>& tags)
+{
+    requireWritable("rebuild the index");
+    requireBrowse("rebuilding the index");
+    setBulkAppend(false);
+    const std::string path = dbf_.path();
+    const std::string newCdxPath = packedCdx(path);
+    const int restoreOrder = orderOrdinal_;
+    try {
+        indexes_.buildProduction(newCdxPath, tags, dbf_, memoFile(), [this](int p) { reportProgress(p); });
+        File(newCdxPath, File::Mode::ReadWrite).sync();
+    } catch (...) {
+        try {
+            removeFile(newCdxPath);
+        } catch (const Error&) {
+            // The failure of the build is the one to report; open removes the leftover.
+        }
+        throw;
+    }
+    setOrder(0);
+    indexes_.closeAll();
+    FileReplacement replacement(packMarker(path));
+    replacement.add(newCdxPath, IndexSet::productionPathFor(path));
+    replacement.commit();
+    IndexSet::clearPending(path);
+    dbf_.setProductionIndexFlag(true);
+    indexes_.openProduction(path, true);
+    if (restoreOrder <= indexes_.count())
+        setOrder(restoreOrder);
+    first();
+}
+
 // ---------------------------------------------------------------------------
 // Whole-table operations
 
@@ -905,10 +942,9 @@ void Table::writePacked(const std::string& newDbfPath, const std::string& newMem
 void Table::commitPacked(const std::string& newDbfPath, const std::string& newMemoPath, const std::string& newCdxPath)
 {
     const std::string path = dbf_.path();
-    const std::string cdxPath = indexes_.productionPath().empty() ? findCompanion(path, ".CDX") : indexes_.productionPath();
     FileReplacement replacement(packMarker(path));
     if (!newCdxPath.empty())
-        replacement.add(newCdxPath, cdxPath);
+        replacement.add(newCdxPath, IndexSet::productionPathFor(path));
     if (memo_)
         replacement.add(newMemoPath, memo_->path());
     replacement.add(newDbfPath, path);

@@ -170,6 +170,15 @@ public:
     void setSoftSeek(bool soft) { softSeek_ = soft; }
     // Checks every order against the records; one line per fault.
     std::vector<std::string> checkIndexes();
+    // The tag definitions of the production index, read from its tag
+    // directory even when the index could not be opened (indexProblem());
+    // empty when there is none. Throws Error(Corrupt) when they cannot be read.
+    std::vector<IndexTagInfo> productionTags() const;
+    // Builds the production index anew with these tags, into a new file that
+    // then takes the old one's place, so that a crash at any moment leaves
+    // either the old index or the complete new one. Standalone indexes are
+    // closed; the order is kept when it still exists.
+    void rebuildIndex(const std::vector<IndexTagInfo>& tags);
 
     // --- Whole-table operations -----------------------------------------------
     // Bulk appends (imports): while on, an append leaves the header's record

@@ -278,18 +278,13 @@ int seek(Table& table, const std::string& tag, const std::string& key, const Opt
     return found ? 0 : 3;
 }
 
+// The tags are read from the index's own directory, so an index left behind
+// the records by a crash is rebuilt as it was defined.
 int reindex(Table& table, std::ostream& out)
 {
-    std::vector<xbase::IndexTagInfo> infos;
-    for (int ordinal = 1; ordinal <= table.tagCount(); ++ordinal)
-        infos.push_back(table.tagInfo(ordinal));
-    const std::string file = table.indexFileName(1);
-    table.closeIndexes();
-    if (!file.empty())
-        std::remove(file.c_str());
-    for (const auto& info : infos)
-        table.createTag(info.name, info.keyExpression, info.forExpression);
-    out << infos.size() << " tags rebuilt\n";
+    const auto tags = table.productionTags();
+    table.rebuildIndex(tags);
+    out << tags.size() << " tags rebuilt\n";
     return 0;
 }
 
