@@ -159,6 +159,12 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool pathExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 void syncDirectoryOf(const std::string& path)
 {
     auto slash = path.find_last_of('/');
@@ -183,23 +189,30 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string findFileNoCase(const std::string& folder, const std::string& name)
+std::string findEntryNoCase(const std::string& folder, const std::string& name, bool (*accept)(const std::string& path))
 {
-    std::string exact = folder + name;
-    if (fileExists(exact))
-        return exact;
+    if (accept(folder + name))
+        return name;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr)
         return {};
+    // The first case variant in name order, so that the answer does not
+    // depend on the order of the directory.
     std::string found;
     while (dirent* entry = ::readdir(dir)) {
-        if (::strcasecmp(entry->d_name, name.c_str()) == 0 && fileExists(folder + entry->d_name)) {
-            found = folder + entry->d_name;
-            break;
-        }
+        const std::string candidate = entry->d_name;
+        if (::strcasecmp(candidate.c_str(), name.c_str()) == 0 && (found.empty() || candidate < found) &&
+            accept(folder + candidate))
+            found = candidate;
     }
     ::closedir(dir);
     return found;
+}
+
+std::string findFileNoCase(const std::string& folder, const std::string& name)
+{
+    const std::string entry = findEntryNoCase(folder, name, fileExists);
+    return entry.empty() ? std::string() : folder + entry;
 }
 
 std::string findCompanion(const std::string& path, const std::string& extension)

@@ -62,14 +62,22 @@ void renameFile(const std::string& from, const std::string& to);
 // Removes a file; a missing file is not an error.
 void removeFile(const std::string& path);
 bool fileExists(const std::string& path);
+// Whether anything (file, folder...) exists at path.
+bool pathExists(const std::string& path);
 // Makes a directory entry change (rename, create) durable.
 void syncDirectoryOf(const std::string& path);
 
 }  // namespace xbase
 
 namespace xbase {
-// The path of the file in the same folder as `path` whose name equals `name`
-// regardless of letter case (an exact match wins), or empty when none exists.
+// The one rule for names found regardless of letter case: the entry of
+// `folder` (empty or ending in '/') named `name` when `accept` takes it,
+// else the first of its case variants in name order that `accept` takes;
+// empty when none. Letters are compared as ASCII.
+std::string findEntryNoCase(const std::string& folder, const std::string& name,
+                            bool (*accept)(const std::string& path));
+// The path of the regular file in `folder` named `name` by that rule, or
+// empty when none exists.
 std::string findFileNoCase(const std::string& folder, const std::string& name);
 // `path` with its extension replaced by `extension` (".FPT"), found
 // regardless of letter case; empty when no such file exists.

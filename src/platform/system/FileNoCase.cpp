@@ -1,26 +1,23 @@
 #include "platform/system/FileNoCase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include "xbase/File.h"
 
 namespace platform {
 
 namespace {
 
-// The entry of `dir` named `name` regardless of case; empty when none.
+// The entry of `dir` named `name` by the engine's rule for names found
+// regardless of case; empty when none.
 QString FindEntryNoCase(const QString& dir, const QString& name)
 {
-    const QDir folder(dir.isEmpty() ? QStringLiteral(".") : dir);
-    if (QFileInfo::exists(folder.filePath(name)))
-        return name;
-    const QStringList entries =
-        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                         QDir::Name);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
-    }
-    return {};
+    const QString folder = dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+    const std::string entry =
+        xbase::findEntryNoCase(QFile::encodeName(folder).toStdString(), QFile::encodeName(name).toStdString(), xbase::pathExists);
+    return QFile::decodeName(QByteArray::fromStdString(entry));
 }
 
 }  // namespace
