@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 
+#include "xbase/CodePage1252.h"
 #include "xbase/Error.h"
 #include "xbase/Table.h"
 
@@ -18,15 +19,9 @@ using xbase::Table;
 // written as UTF-8 so the output is valid JSON.
 std::string jsonString(std::string_view text)
 {
-    static const char16_t k1252[32] = {0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D, 0x017D, 0x8F,
-                                       0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
     std::string out = "\"";
     for (unsigned char c : text) {
-        char32_t u = c;
-        if (c >= 0x80 && c < 0xA0)
-            u = k1252[c - 0x80];
+        const char32_t u = xbase::cp1252ToUnicode(c);
         if (u == '"' || u == '\\') {
             out += '\\';
             out += static_cast<char>(u);

@@ -1,32 +1,10 @@
 #include "platform/db/Cp1252.h"
 
+#include "xbase/CodePage1252.h"
 #include "xbase/Error.h"
 
 namespace platform {
 
-namespace {
-
-// Unicode of the bytes 0x80..0x9F; the undefined ones map to themselves.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80..87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88..8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90..97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98..9F
-};
-
-// The byte of one UTF-16 unit, or -1.
-int byteOf(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    for (int i = 0; i < 32; ++i) {
-        if (kHighControls[i] == c)
-            return 0x80 + i;
-    }
-    return -1;
-}
-
-}  // namespace
 
 QString Cp1252::decode(std::string_view bytes)
 {
@@ -34,7 +12,7 @@ QString Cp1252::decode(std::string_view bytes)
     QChar* out = text.data();
     for (char b : bytes) {
         auto u = static_cast<unsigned char>(b);
-        *out++ = QChar(u >= 0x80 && u < 0xA0 ? kHighControls[u - 0x80] : char16_t(u));
+        *out++ = QChar(xbase::cp1252ToUnicode(u));
     }
     return text;
 }
@@ -44,7 +22,7 @@ std::optional<std::string> Cp1252::tryEncode(const QString& text)
     std::string bytes;
     bytes.reserve(static_cast<size_t>(text.size()));
     for (QChar c : text) {
-        int b = byteOf(c.unicode());
+        int b = xbase::unicodeToCp1252(c.unicode());
         if (b < 0)
             return std::nullopt;
         bytes.push_back(static_cast<char>(b));
@@ -56,7 +34,7 @@ QString Cp1252::firstUnencodable(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         QChar c = text.at(i);
-        if (byteOf(c.unicode()) >= 0)
+        if (xbase::unicodeToCp1252(c.unicode()) >= 0)
             continue;
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             return text.mid(i, 2);
