@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/db/Cp1252.h"
+#include "platform/ui/ExceptionText.h"
 #include "xbase/Error.h"
 
 namespace platform {
@@ -47,12 +48,9 @@ DataTable::DataTable(QObject* parent) : QObject(parent)
     connect(&writeBehind_, &QTimer::timeout, this, [this] {
         if (!engine_)
             return;
-        try {
-            engine_->flush();
-        } catch (const xbase::Error&) {
-            // The next change or the close writes again and reports it; the
-            // index stays marked for a rebuild until then.
-        }
+        // A failure is not told here: the next change or the close writes
+        // again and reports it; the index stays marked for a rebuild until then.
+        (void)failureOf([this] { engine_->flush(); });
     });
 }
 

@@ -1,11 +1,15 @@
 #include "platform/db/DataTableModel.h"
 
 #include <QMetaObject>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+
+#include "platform/ui/ExceptionText.h"
 
 namespace platform {
 
@@ -174,11 +178,8 @@ QStringList DataTableModel::readCells() const
     QStringList cells;
     cells.reserve(static_cast<qsizetype>(columns_.size()));
     for (DataField* f : columns_) {
-        try {
-            cells.append(f->displayText());
-        } catch (const std::exception&) {
-            cells.append(QString());  // one unreadable value (a damaged memo) leaves its cell empty
-        }
+        // One unreadable value (a damaged memo) leaves its cell empty.
+        cells.append(valueOr([f] { return f->displayText(); }, QString()));
     }
     return cells;
 }
@@ -323,7 +324,8 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    try {
+    // Nothing may leave data(); an unreadable cell is empty.
+    return valueOr([&]() -> QVariant {
         const Block* blk = block(index.row() / kBlockRows);
         size_t i = static_cast<size_t>(index.row() % kBlockRows);
         if (!blk || i >= blk->recnos.size())
@@ -333,9 +335,7 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const
         if (t->isEditing() && t->recNo() == blk->recnos[i])
             return role == Qt::EditRole ? f->asString() : f->displayText();
         return blk->cells[i].at(index.column());
-    } catch (const std::exception&) {
-        return {};  // nothing may leave data(); an unreadable cell is empty
-    }
+    }, QVariant());
 }
 
 QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -364,16 +364,16 @@ bool DataTableModel::moveColumns(const QModelIndex& sourceParent, int sourceColu
     DataField* target = columns_[static_cast<size_t>(targetColumn)];
     if (!beginMoveColumns(QModelIndex(), sourceColumn, sourceColumn, QModelIndex(), destinationChild))
         return false;
-    movingColumns_ = true;
-    try {
-        t->moveField(moved, target->index());
-    } catch (const std::exception&) {
-        movingColumns_ = false;
+    std::optional<QString> failure;
+    {
+        QScopedValueRollback moving(movingColumns_, true);
+        failure = failureOf([&] { t->moveField(moved, target->index()); });
+    }
+    if (failure) {
         endMoveColumns();
         reload();  // cannot happen for the table's own fields; start over if it does
         return false;
     }
-    movingColumns_ = false;
     auto move = [&](auto& list) {
         auto item = std::move(list[sourceColumn]);
         list.erase(list.begin() + sourceColumn);
@@ -408,7 +408,8 @@ int DataTableModel::currentRow() const
         return known->second;
     if (!canWalk())
         return -1;
-    try {
+    // A failed read leaves the row unknown; the walk puts the cursor back.
+    return valueOr([&] {
         DataTable::Walk walk(*t);
         if (!walk.go(recno))
             return -1;  // the current record is not in the view
@@ -432,9 +433,7 @@ int DataTableModel::currentRow() const
             addKnown(row - static_cast<int>(i + 1) * kBlockRows, passed[i], true);
         addKnown(row, recno, true);
         return row;
-    } catch (const std::exception&) {
-        return -1;
-    }
+    }, -1);
 }
 
 bool DataTableModel::goToRow(int row)

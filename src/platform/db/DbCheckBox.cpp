@@ -1,8 +1,7 @@
 #include "platform/db/DbCheckBox.h"
 
-#include <exception>
-
-#include "platform/ui/Messages.h"
+#include "platform/ui/ExceptionText.h"
+#include "platform/ui/ShowingErrors.h"
 
 namespace platform {
 
@@ -17,25 +16,18 @@ DbCheckBox::DbCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, p
 void DbCheckBox::refresh()
 {
     DataField* f = link_.field();
-    bool checked = false;
-    try {
-        checked = f && f->asBoolean();
-    } catch (const std::exception&) {
-        checked = false;  // an unreadable record shows unticked; the window reports the failure
-    }
-    setChecked(checked);
+    // An unreadable record shows unticked; the window reports the failure.
+    setChecked(valueOr([f] { return f && f->asBoolean(); }, false));
 }
 
 void DbCheckBox::nextCheckState()
 {
     // The box shows the field; the click changes the field, and the field's
     // change ticks the box (through refresh).
-    try {
+    runShowingError([this] {
         if (link_.startEdit())
             link_.field()->setAsBoolean(!isChecked());
-    } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    });
     refresh();
 }
 

@@ -1,11 +1,13 @@
 #include "platform/db/DbEdit.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QValidator>
 
-#include <exception>
+#include <optional>
 
 #include "platform/db/Cp1252.h"
+#include "platform/ui/ExceptionText.h"
 #include "platform/ui/Messages.h"
 
 namespace platform {
@@ -53,13 +55,8 @@ void DbEdit::refresh()
     if (writing_)
         return;  // the change came from this control; its text is already right
     DataField* f = link_.field();
-    QString text;
-    try {
-        if (f)
-            text = f->asString();
-    } catch (const std::exception&) {
-        text.clear();  // a record that cannot be read shows empty; the window reports the failure
-    }
+    // A record that cannot be read shows empty; the window reports the failure.
+    const QString text = valueOr([f] { return f ? f->asString() : QString(); }, QString());
     bool sized = f && f->size() > 0 && f->dataType() != FieldDataType::Memo;
     setMaxLength(sized ? f->size() : 32767);
     setText(text);
@@ -68,18 +65,17 @@ void DbEdit::refresh()
 
 void DbEdit::userEdited(const QString& text)
 {
-    writing_ = true;
-    try {
+    const std::optional<QString> failure = failureOf([&] {
+        QScopedValueRollback writing(writing_, true);
         if (link_.startEdit())
             link_.field()->setAsString(text);
-        writing_ = false;
-        if (!link_.isEditing())
-            refresh();
-    } catch (const std::exception& e) {
-        writing_ = false;
+    });
+    // The control shows the field again when the value was refused (before
+    // the user is told) or when no edit holds it.
+    if (failure || !link_.isEditing())
         refresh();
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    if (failure)
+        ShowError(*failure);
 }
 
 }  // namespace platform

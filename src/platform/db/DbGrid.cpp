@@ -2,12 +2,13 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 
 #include <algorithm>
-#include <exception>
 
 #include "platform/db/DataTableModel.h"
 #include "platform/db/EditableTableModel.h"
+#include "platform/ui/ExceptionText.h"
 #include "platform/ui/Messages.h"
 
 namespace platform {
@@ -104,7 +105,7 @@ void DbGrid::followCurrentRecord()
 {
     if (!model_ || syncing_)
         return;
-    syncing_ = true;
+    QScopedValueRollback syncing(syncing_, true);
     int row = model_->currentRow();
     if (row >= 0) {
         int column = std::max(currentIndex().column(), 0);
@@ -117,20 +118,17 @@ void DbGrid::followCurrentRecord()
         selectionModel()->clearCurrentIndex();
         clearSelection();
     }
-    syncing_ = false;
 }
 
 void DbGrid::userMovedToRow(const QModelIndex& current, const QModelIndex& previous)
 {
     if (syncing_ || !model_ || !current.isValid() || current.row() == previous.row())
         return;
-    syncing_ = true;
-    try {
-        model_->goToRow(current.row());
-    } catch (const std::exception&) {
-        QApplication::beep();  // the table refuses to move (a record is being edited)
+    {
+        QScopedValueRollback syncing(syncing_, true);
+        if (failureOf([this, &current] { model_->goToRow(current.row()); }))
+            QApplication::beep();  // the table refuses to move (a record is being edited)
     }
-    syncing_ = false;
     followCurrentRecord();
 }
 
@@ -140,12 +138,11 @@ void DbGrid::userMovedSection(int, int oldVisualIndex, int newVisualIndex)
         return;
     // The header's drag only changed how it shows the columns. Put the header
     // back and move the column in the model instead, which moves the field.
-    syncing_ = true;
+    QScopedValueRollback syncing(syncing_, true);
     horizontalHeader()->moveSection(newVisualIndex, oldVisualIndex);
     int from = horizontalHeader()->logicalIndex(oldVisualIndex);
     int to = horizontalHeader()->logicalIndex(newVisualIndex);
     model_->moveColumn(QModelIndex(), from, QModelIndex(), to > from ? to + 1 : to);
-    syncing_ = false;
 }
 
 void DbGrid::showRefusal(const QString& message)

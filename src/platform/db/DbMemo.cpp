@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopedValueRollback>
 
-#include <exception>
+#include <optional>
 
 #include "platform/db/Cp1252.h"
+#include "platform/ui/ExceptionText.h"
 #include "platform/ui/Messages.h"
 
 namespace platform {
@@ -23,19 +25,13 @@ void DbMemo::refresh()
     if (writing_)
         return;
     DataField* f = link_.field();
-    QString text;
-    try {
-        if (f)
-            text = f->asString();
-    } catch (const std::exception&) {
-        text.clear();  // an unreadable memo shows empty; the window reports the failure
-    }
+    // An unreadable memo shows empty; the window reports the failure.
+    QString text = valueOr([f] { return f ? f->asString() : QString(); }, QString());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     if (text != toPlainText()) {
-        loading_ = true;
+        QScopedValueRollback loading(loading_, true);
         setPlainText(text);
-        loading_ = false;
     }
     setReadOnly(!link_.canModify());
 }
@@ -44,21 +40,20 @@ void DbMemo::userChanged()
 {
     if (loading_)
         return;
-    writing_ = true;
-    try {
+    const std::optional<QString> failure = failureOf([&] {
+        QScopedValueRollback writing(writing_, true);
         if (link_.startEdit()) {
             QString text = toPlainText();
             text.replace(u'\n', QLatin1String("\r\n"));
             link_.field()->setAsString(text);
         }
-        writing_ = false;
-        if (!link_.isEditing())
-            refresh();
-    } catch (const std::exception& e) {
-        writing_ = false;
+    });
+    // The control shows the field again when the text was refused (before
+    // the user is told) or when no edit holds it.
+    if (failure || !link_.isEditing())
         refresh();
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    if (failure)
+        ShowError(*failure);
 }
 
 void DbMemo::keyPressEvent(QKeyEvent* event)

@@ -4,9 +4,8 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include <exception>
-
 #include "platform/ui/Messages.h"
+#include "platform/ui/ShowingErrors.h"
 
 namespace platform {
 
@@ -107,7 +106,7 @@ void DbNavigator::run(Button which)
     DataTable* t = source_ ? source_->dataSet() : nullptr;
     if (!t)
         return;
-    try {
+    runShowingError([&] {
         switch (which) {
         case First: t->first(); break;
         case Prior: t->prior(); break;
@@ -123,9 +122,7 @@ void DbNavigator::run(Button which)
         case Cancel: t->cancel(); break;
         case Refresh: t->refresh(); break;
         }
-    } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    });
     updateButtons();
     emit clicked(which);
 }

@@ -1,6 +1,6 @@
 #include "platform/db/DbText.h"
 
-#include <exception>
+#include "platform/ui/ExceptionText.h"
 
 namespace platform {
 
@@ -14,14 +14,8 @@ DbText::DbText(QWidget* parent) : QLabel(parent)
 void DbText::refresh()
 {
     DataField* f = link_.field();
-    QString text;
-    try {
-        if (f)
-            text = f->displayText();
-    } catch (const std::exception&) {
-        text.clear();  // an unreadable record shows empty; the window reports the failure
-    }
-    setText(text);
+    // An unreadable record shows empty; the window reports the failure.
+    setText(valueOr([f] { return f ? f->displayText() : QString(); }, QString()));
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #include "platform/db/EditableTableModel.h"
 
-#include <exception>
+#include <optional>
 
+#include "platform/ui/ExceptionText.h"
 #include "xbase/Error.h"
 
 namespace platform {
@@ -25,7 +26,7 @@ bool EditableTableModel::setData(const QModelIndex& index, const QVariant& value
         return false;
     DataTable* t = table();
     DataField* f = fieldAt(index.column());
-    try {
+    const std::optional<QString> failure = failureOf([&] {
         const uint32_t recno = recordAt(index.row());
         if (recno == 0 && !(t->isEditing() && t->recNo() == recno))
             throw xbase::Error(xbase::ErrorKind::InvalidArgument, "The row cannot be read now");
@@ -46,13 +47,11 @@ bool EditableTableModel::setData(const QModelIndex& index, const QVariant& value
                 t->cancel();
             throw;
         }
-    } catch (const std::exception& e) {
-        lastError_ = QString::fromUtf8(e.what());
+    });
+    lastError_ = failure.value_or(QString());
+    if (failure)
         emit editRefused(lastError_);
-        return false;
-    }
-    lastError_.clear();
-    return true;
+    return !failure;
 }
 
 }  // namespace platform
