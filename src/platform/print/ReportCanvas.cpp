@@ -3,13 +3,14 @@
 #include "platform/print/FontCache.h"
 #include "platform/print/StreamPrinter.h"
 #include "platform/ui/DisplayText.h"
+#include "platform/ui/ExceptionText.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
+#include <optional>
 
 namespace platform {
 
@@ -106,19 +107,19 @@ JobOutcome ReportCanvas::execute()
     running_ = true;
     refreshStatus();
     JobOutcome outcome = JobOutcome::Completed;
-    try {
-        if (beforePrint_)
-            beforePrint_(*this);
-        if (!aborted_) {
-            home();
-            if (onPrint_)
-                onPrint_(*this);
-        }
-    } catch (const std::exception& e) {
-        error_ = QString::fromLocal8Bit(e.what());
-        outcome = JobOutcome::Failed;
-    } catch (...) {
-        error_ = QStringLiteral("The print job stopped on an unexpected error.");
+    const std::optional<QString> failure = failureOf(
+        [this] {
+            if (beforePrint_)
+                beforePrint_(*this);
+            if (!aborted_) {
+                home();
+                if (onPrint_)
+                    onPrint_(*this);
+            }
+        },
+        QStringLiteral("The print job stopped on an unexpected error."));
+    if (failure) {
+        error_ = *failure;
         outcome = JobOutcome::Failed;
     }
     running_ = false;
