@@ -4,6 +4,14 @@
 // dialog refuses to close (Esc, Cancel, the title bar), pointer help is
 // suspended, its start button is disabled, the controls meant for the idle
 // dialog are hidden and those meant for the running work are shown.
+// A subclass that has more to set up or reset for a run (an empty progress
+// bar) overrides setRunning and calls this class's version first.
+//
+//     void ReindexButtonClick()
+//     {
+//         Running runningState(*this);   // idle again at the end,
+//         work();                        // also when work() throws
+//     }
 // Requires: a QApplication exists.
 #include <QDialog>
 
@@ -21,6 +29,20 @@ public:
 
     bool running() const { return running_; }
 
+    // The running state for a scope: setRunning(true) now, setRunning(false)
+    // when the scope ends, also when an exception leaves it. The dialog must
+    // outlive the guard.
+    class Running {
+    public:
+        explicit Running(RunningToolDialog& dialog) : dialog_(dialog) { dialog_.setRunning(true); }
+        ~Running() { dialog_.setRunning(false); }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        RunningToolDialog& dialog_;
+    };
+
 public slots:
     // Refused while the work runs.
     void reject() override;
@@ -30,7 +52,8 @@ protected:
     // The controls that follow the running state. `runningOnly` starts
     // hidden and keeps its room while hidden.
     void setRunningControls(QWidget* start, std::vector<QWidget*> idleOnly, std::vector<QWidget*> runningOnly);
-    void setRunning(bool running);
+    // Starts or ends the running state (see above); Running does both.
+    virtual void setRunning(bool running);
 
 private:
     bool running_ = false;

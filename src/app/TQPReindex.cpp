@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 #include <stdexcept>
 
@@ -17,6 +16,7 @@
 #include "platform/help/Help.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/CancelFlag.h"
+#include "platform/ui/ExceptionText.h"
 #include "platform/ui/Messages.h"
 
 namespace app {
@@ -67,9 +67,9 @@ TQPReindex::TQPReindex(platform::DataTable& table, QWidget* parent) : RunningToo
     FinishToolDialog(this);
 }
 
-void TQPReindex::SetRunning(bool running)
+void TQPReindex::setRunning(bool running)
 {
-    setRunning(running);
+    RunningToolDialog::setRunning(running);
     ProgressBar->setValue(0);
     tagProgress_.reset();
     tagsStarted_ = false;
@@ -98,10 +98,10 @@ void TQPReindex::ReindexButtonClick()
     std::optional<QString> failure;
     {
         platform::BusyCursor busy;
-        SetRunning(true);
+        Running runningState(*this);
         StatusLabel->setText(QStringLiteral("Cleaning out old deleted records"));
         platform::ProcessPendingEvents();
-        try {
+        failure = platform::failureOf([this] {
             xbase::Table* engine = table_.engine();
             if (!engine)
                 throw std::runtime_error("The file is not open");
@@ -112,23 +112,15 @@ void TQPReindex::ReindexButtonClick()
             data::RebuildAddressFile(
                 *engine, [this](int percent) { Progress(ProgressMode::Pack, percent); },
                 [this](int percent) { Progress(ProgressMode::Tags, percent); });
-        } catch (const std::exception& error) {
-            failure = QString::fromLocal8Bit(error.what());
-        } catch (...) {
-            failure = QStringLiteral("An unexpected error occurred");
-        }
-        try {
-            // The engine's cursor moved under the data-aware table.
+        });
+        // The engine's cursor moved under the data-aware table, also when
+        // the rebuild failed half-way; the rebuild's failure is the one told.
+        const std::optional<QString> resyncFailure = platform::failureOf([this] {
             if (table_.isActive())
                 table_.resync();
-        } catch (const std::exception& error) {
-            if (!failure)
-                failure = QString::fromLocal8Bit(error.what());
-        } catch (...) {
-            if (!failure)
-                failure = QStringLiteral("An unexpected error occurred");
-        }
-        SetRunning(false);
+        });
+        if (!failure)
+            failure = resyncFailure;
     }
     if (failure) {
         platform::ShowInformation(QStringLiteral("Unable to rebuild the indexes for ") + fileName

@@ -45,7 +45,7 @@ private:
     // One notification from the engine (0..100) in the current mode.
     void Progress(ProgressMode mode, int percent);
     // Starts or ends a rebuild: its controls, an empty bar.
-    void SetRunning(bool running);
+    void setRunning(bool running) override;
 
     platform::DataTable& table_;
     data::TagProgress tagProgress_;

@@ -11,6 +11,7 @@
 #include "platform/help/Help.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/CancelFlag.h"
+#include "platform/ui/ExceptionText.h"
 #include "platform/ui/WhatsThis.h"
 
 namespace app {
@@ -69,9 +70,9 @@ TSystemReindex::TSystemReindex(QWidget* parent) : RunningToolDialog(parent)
     FinishToolDialog(this);
 }
 
-void TSystemReindex::SetRunning(bool running)
+void TSystemReindex::setRunning(bool running)
 {
-    setRunning(running);
+    RunningToolDialog::setRunning(running);
     ProgressBar->setValue(0);
 }
 
@@ -79,21 +80,21 @@ void TSystemReindex::ReindexButtonClick()
 {
     if (running())
         return;
-    SetRunning(true);
-    try {
+    {
+        Running runningState(*this);
         platform::BusyCursor busy;
-        for (const data::SystemReindexStep& step : data::kSystemReindexSteps) {
-            StatusLabel->setText(QString::fromLatin1(step.statusText));
-            platform::ProcessPendingEvents();
-            // A table that cannot be rebuilt is skipped without a word: its
-            // opener repairs the index when it next opens it.
-            data::RebuildSystemIndex(step, [this](int percent) { ShowProgress(percent); });
-        }
-    } catch (...) {
         // Every step keeps its own failures; this only keeps anything else
         // from crossing the event loop. The dialog is restored and closed.
+        (void)platform::failureOf([this] {
+            for (const data::SystemReindexStep& step : data::kSystemReindexSteps) {
+                StatusLabel->setText(QString::fromLatin1(step.statusText));
+                platform::ProcessPendingEvents();
+                // A table that cannot be rebuilt is skipped without a word:
+                // its opener repairs the index when it next opens it.
+                data::RebuildSystemIndex(step, [this](int percent) { ShowProgress(percent); });
+            }
+        });
     }
-    SetRunning(false);
     accept();
 }
 

@@ -33,7 +33,7 @@ private:
     void HelpButtonClick();
     void ShowProgress(int percent);
     // Starts or ends the rebuild: its controls, an empty bar.
-    void SetRunning(bool running);
+    void setRunning(bool running) override;
 
     QLabel* InfoLabel;
     QProgressBar* ProgressBar;
