@@ -1,12 +1,13 @@
 #include "app/NewDatabase.h"
 
-#include <exception>
+#include <optional>
 
 #include "app/TNewDataBaseName.h"
 #include "data/AddressFile.h"
 #include "data/NewFieldLengths.h"
 #include "platform/system/FileNoCase.h"
 #include "platform/system/ProgramDir.h"
+#include "platform/ui/ExceptionText.h"
 #include "platform/ui/Messages.h"
 
 namespace app {
@@ -52,16 +53,17 @@ QString CreateNewDatabase(QWidget* parent)
         platform::ShowInformation(QStringLiteral("That file already exists.Please select another name"));
         return QString();
     }
-    try {
-        if (!data::CreateAddressFile(path, data::CurrentNewFieldLengths()))
-            return QString();
-    } catch (const std::exception& error) {
-        // CreateAddressFile tells the user of the failures it expects; this
-        // catches anything else, so that no exception reaches the caller's slot.
-        platform::ShowInformation(QStringLiteral("Create failed") + QStringLiteral("\r\n")
-                                  + QString::fromLocal8Bit(error.what()));
+    // CreateAddressFile tells the user of the failures it expects; anything
+    // else is told here, so that no exception reaches the caller's slot.
+    bool created = false;
+    const std::optional<QString> failure =
+        platform::failureOf([&] { created = data::CreateAddressFile(path, data::CurrentNewFieldLengths()); });
+    if (failure) {
+        platform::ShowInformation(QStringLiteral("Create failed") + QStringLiteral("\r\n") + *failure);
         return QString();
     }
+    if (!created)
+        return QString();
     return path;
 }
 

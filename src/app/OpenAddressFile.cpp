@@ -3,6 +3,7 @@
 #include "app/TQPReindex.h"
 #include "data/AddressFile.h"
 #include "platform/db/DataTable.h"
+#include "platform/db/DisabledControls.h"
 #include "platform/ui/Messages.h"
 
 namespace app {
@@ -32,7 +33,8 @@ bool OpenQPWDBF(const QString& path, platform::DataTable& table, const RebuildFn
 {
     if (path.isEmpty())
         return false;
-    table.disableControls();
+    // The controls see only the end: the file open, or nothing open.
+    platform::DisabledControls held(table);
     bool indexValid = false;
     bool open = OpenQPWFile(path, table, indexValid);
     if (open && !indexValid) {
@@ -46,7 +48,6 @@ bool OpenQPWDBF(const QString& path, platform::DataTable& table, const RebuildFn
             open = false;
         }
     }
-    table.enableControls();
     return open;
 }
 

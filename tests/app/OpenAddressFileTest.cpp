@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 #include "app/OpenAddressFile.h"
@@ -88,6 +89,18 @@ TEST_F(OpenAddressFileTest, DecliningTheRebuildLeavesNoFileOpen)
     EXPECT_FALSE(app::OpenQPWDBF(path_, table_, rebuildCounted()));
     EXPECT_EQ(rebuilds_, 0);
     EXPECT_FALSE(table_.isActive());
+    EXPECT_TRUE(user_.problems().isEmpty());
+}
+
+// A rebuild that throws leaves the open to the caller's guard; the table's
+// controls follow it again all the same.
+TEST_F(OpenAddressFileTest, AFailingRebuildLeavesTheControlsFollowingTheTable)
+{
+    dropIndex();
+    user_.answerYes();
+    const app::RebuildFn failing = [](platform::DataTable&) -> bool { throw std::runtime_error("rebuild failed"); };
+    EXPECT_THROW(app::OpenQPWDBF(path_, table_, failing), std::runtime_error);
+    EXPECT_FALSE(table_.controlsDisabled());
     EXPECT_TRUE(user_.problems().isEmpty());
 }
 
