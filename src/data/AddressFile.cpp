@@ -3,9 +3,11 @@
 #include <cmath>
 #include <memory>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/db/DataTable.h"
+#include "platform/db/ProgressScope.h"
 #include "platform/ui/Messages.h"
 #include "xbase/Error.h"
 #include "xbase/File.h"
@@ -151,7 +153,7 @@ void ConfigureAddressFields(platform::DataTable& table)
 
 bool CreateAddressFile(const QString& path, const NewFieldLengths& widths)
 {
-    const std::string file = path.toStdString();
+    const std::string file = QFile::encodeName(path).toStdString();
     try {
         xbase::Table::create(file, addressSpecs(widths));
     } catch (const xbase::Error&) {
@@ -170,14 +172,15 @@ bool CreateAddressFile(const QString& path, const NewFieldLengths& widths)
 
 bool CreateAddressTags(xbase::Table& table, const std::function<void(int)>& progress)
 {
-    table.setProgress(progress);
     bool built = true;
-    try {
-        buildAddressTags(table);
-    } catch (const xbase::Error&) {
-        built = false;
+    {
+        platform::ProgressScope reporting(table, progress);
+        try {
+            buildAddressTags(table);
+        } catch (const xbase::Error&) {
+            built = false;
+        }
     }
-    table.setProgress({});
     if (!built)
         platform::ShowInformation(QStringLiteral("Unable to create index files"));
     return built;
@@ -237,17 +240,13 @@ int TagProgress::notify(int percent)
 void RebuildAddressFile(xbase::Table& table, const std::function<void(int)>& packProgress,
                         const std::function<void(int)>& tagProgress)
 {
-    struct ProgressReset {
-        xbase::Table& table;
-        ~ProgressReset() { table.setProgress({}); }
-    } reset{table};
     if (table.readOnly())  // nothing may be deleted from a table that cannot be rebuilt
         throw xbase::Error(xbase::ErrorKind::InvalidArgument, "The file is open read-only", table.path());
     const std::string cdx = xbase::findCompanion(table.path(), ".CDX");
     table.closeIndexes();
     if (!cdx.empty())
         xbase::removeFile(cdx);
-    table.setProgress(packProgress);
+    platform::ProgressScope reporting(table, packProgress);
     table.pack();
     table.setProgress(tagProgress);
     buildAddressTags(table);

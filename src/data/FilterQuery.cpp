@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "platform/db/Cp1252.h"
+#include "platform/ui/ExceptionText.h"
 #include "xbase/Error.h"
 #include "xbase/Table.h"
 
@@ -138,15 +139,10 @@ FilterOutcome ApplyFilterTo(xbase::Table& table, FilterState& state, const QStri
     if (state.FilterExpression.size() + 12 > kMaxQueryLength)
         return noFilter(FilterResult::TooComplex);
     const QString query = state.FilterExpression + kNotDeletedSuffix;
-    std::string bytes;
-    try {
-        bytes = platform::Cp1252::encode(query, QStringLiteral("the filter"));
-        table.setQuery(bytes);
-    } catch (const std::exception&) {
-        // A value the engine cannot read (a double quote, a character outside
-        // the file's code page) matches nothing.
+    // A value the engine cannot read (a double quote, a character outside
+    // the file's code page) matches nothing.
+    if (platform::failureOf([&] { table.setQuery(platform::Cp1252::encode(query, QStringLiteral("the filter"))); }))
         return noFilter(FilterResult::NoMatches);
-    }
     const uint32_t matches = table.queryCount();
     if (matches == 0)
         return noFilter(FilterResult::NoMatches);

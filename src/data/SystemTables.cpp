@@ -6,12 +6,12 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <exception>
 #include <memory>
 
 #include "platform/db/DataTable.h"
 #include "platform/system/FileNoCase.h"
 #include "platform/system/ProgramDir.h"
+#include "platform/ui/ExceptionText.h"
 #include "platform/ui/Messages.h"
 #include "xbase/Error.h"
 
@@ -78,29 +78,20 @@ bool RepairTag(platform::DataTable& table, const SystemTableLayout& layout, xbas
         return true;
     const QString path = table.path();
     if (!engine->readOnly()) {
-        try {
-            BuildTag(*engine, path, layout);
-        } catch (const std::exception&) {
-            // Ignored: the table is usable without its tag, and the next
-            // opener or a rebuild of the system indexes tries again.
-        }
+        // A failure is ignored: the table is usable without its tag, and the
+        // next opener or a rebuild of the system indexes tries again.
+        (void)platform::failureOf([&] { BuildTag(*engine, path, layout); });
         engine->first();
         table.resync();
         return true;
     }
     table.close();
-    try {
+    // A failure is ignored as above; typically another window has the table open.
+    (void)platform::failureOf([&] {
         auto exclusive = xbase::Table::open(EncodePath(path), xbase::OpenMode::Exclusive);
         BuildTag(*exclusive, path, layout);
-    } catch (const std::exception&) {
-        // Ignored as above; typically another window has the table open.
-    }
-    try {
-        table.open(path, mode);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
+    });
+    return !platform::failureOf([&] { table.open(path, mode); });
 }
 
 }  // namespace
@@ -141,20 +132,20 @@ bool OpenSystemTable(SystemTable which, platform::DataTable& table, xbase::OpenM
 {
     const SystemTableLayout& layout = SystemTableLayoutOf(which);
     table.close();
-    bool open = false;
-    try {
-        QString path = platform::FindFileNoCase(SysdataDir() + QLatin1String(layout.fileName));
-        // Only a file that is not there is created: one that exists but
-        // cannot be opened (in use, damaged) keeps its rows.
-        if (path.isEmpty() && layout.createdWhenMissing)
-            path = CreateSystemTable(layout);
-        if (!path.isEmpty()) {
+    // Whatever fails here is told in the one message below.
+    const bool open = platform::valueOr(
+        [&] {
+            QString path = platform::FindFileNoCase(SysdataDir() + QLatin1String(layout.fileName));
+            // Only a file that is not there is created: one that exists but
+            // cannot be opened (in use, damaged) keeps its rows.
+            if (path.isEmpty() && layout.createdWhenMissing)
+                path = CreateSystemTable(layout);
+            if (path.isEmpty())
+                return false;
             table.open(path, mode);
-            open = RepairTag(table, layout, mode);
-        }
-    } catch (const std::exception&) {
-        open = false;
-    }
+            return RepairTag(table, layout, mode);
+        },
+        false);
     if (!open) {
         table.close();
         platform::ShowInformation(SystemTableFailureMessage(which));
@@ -198,7 +189,8 @@ bool RebuildSystemIndex(const SystemReindexStep& step, const xbase::ProgressFn& 
     const QString path = platform::FindFileNoCase(SysdataDir() + QLatin1String(layout.fileName));
     if (path.isEmpty())
         return false;
-    try {
+    // A table that cannot be opened alone, packed or indexed is skipped.
+    return platform::valueOr([&] {
         auto table = xbase::Table::open(EncodePath(path), xbase::OpenMode::Exclusive);
         table->setProgress(progress);
         const int ordinal = table->tagOrdinal(step.tagName);
@@ -216,9 +208,7 @@ bool RebuildSystemIndex(const SystemReindexStep& step, const xbase::ProgressFn& 
         table->createTag(step.tagName, step.keyExpression);
         table->close();
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    }, false);
 }
 
 QString DeliveredSysdataDir()

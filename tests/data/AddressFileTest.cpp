@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <stdexcept>
+
 #include "data/AddressFile.h"
 #include "platform/db/DataTable.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -119,6 +122,41 @@ TEST_F(AddressFileTest, TheReferenceFileIsValidAndADamagedIndexIsRebuilt)
     ASSERT_FALSE(bar.empty());
     EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
     EXPECT_EQ(bar.back(), 100);  // 26 tags: 2600 / 21 is capped at 100
+}
+
+// A progress callback that fails (the window it reports to is gone) stops
+// the build; the table must not keep calling it afterwards.
+TEST_F(AddressFileTest, AFailingProgressCallbackIsNotKeptByTheTable)
+{
+    const struct {
+        const char* what;
+        std::function<void(xbase::Table&, const std::function<void(int)>&)> build;
+    } cases[] = {
+        {"CreateAddressTags", [](xbase::Table& t, const std::function<void(int)>& p) { CreateAddressTags(t, p); }},
+        {"RebuildAddressFile", [](xbase::Table& t, const std::function<void(int)>& p) { RebuildAddressFile(t, p, p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QString::fromLatin1(c.what) + QStringLiteral(".DBF");
+        ASSERT_TRUE(CreateAddressFile(path(name), NewFieldLengths()));
+        ASSERT_TRUE(QFile::remove(path(QString::fromLatin1(c.what) + QStringLiteral(".CDX"))));
+        auto table = xbase::Table::open(QFile::encodeName(path(name)).toStdString(), xbase::OpenMode::Exclusive);
+        for (int i = 0; i < 3; ++i) {
+            table->append();
+            table->post();
+        }
+        int calls = 0;
+        EXPECT_THROW(c.build(*table,
+                             [&calls](int) {
+                                 ++calls;
+                                 throw std::runtime_error("the progress bar is gone");
+                             }),
+                     std::runtime_error);
+        EXPECT_EQ(calls, 1);
+        EXPECT_NO_THROW(table->createTag("EXTRA", "UPPER(LNAME)"));
+        EXPECT_EQ(calls, 1);
+    }
+    EXPECT_TRUE(ui_.problems().isEmpty());
 }
 
 // Another xBase reader finds the tags of a file we made, in our order.
