@@ -128,12 +128,13 @@ TEST_F(AddressFileTest, TheReferenceFileIsValidAndADamagedIndexIsRebuilt)
 // the build; the table must not keep calling it afterwards.
 TEST_F(AddressFileTest, AFailingProgressCallbackIsNotKeptByTheTable)
 {
+    using Progress = std::function<void(int)>;
     const struct {
         const char* what;
-        std::function<void(xbase::Table&, const std::function<void(int)>&)> build;
+        std::function<void(xbase::Table&, const Progress&)> build;
     } cases[] = {
-        {"CreateAddressTags", [](xbase::Table& t, const std::function<void(int)>& p) { CreateAddressTags(t, p); }},
-        {"RebuildAddressFile", [](xbase::Table& t, const std::function<void(int)>& p) { RebuildAddressFile(t, p, p); }},
+        {"CreateAddressTags", [](xbase::Table& t, const Progress& p) { CreateAddressTags(t, p); }},
+        {"RebuildAddressFile", [](xbase::Table& t, const Progress& p) { RebuildAddressFile(t, p, p); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -82,8 +82,9 @@ TEST_F(ExceptionTextTest, AnEngineErrorNamesItsFileAsTheUserNamedIt)
         ASSERT_EQ(error.kind(), c.kind) << error.what();
         ASSERT_EQ(error.osError() != 0, c.withOsError) << error.what();
         const QString text = exceptionText(error);
-        EXPECT_TRUE(text.startsWith(QString::fromUtf8(error.message()) + QStringLiteral(" (") + c.path + QStringLiteral(")")))
-            << text.toStdString();
+        const QString messageAndFile =
+            QString::fromUtf8(error.message()) + QStringLiteral(" (") + c.path + QLatin1Char(')');
+        EXPECT_TRUE(text.startsWith(messageAndFile)) << text.toStdString();
         EXPECT_FALSE(text.contains(QChar::ReplacementCharacter)) << text.toStdString();
         // The same words as what(), which the engine wrote in the file
         // system's (UTF-8) encoding.

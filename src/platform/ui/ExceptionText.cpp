@@ -14,8 +14,10 @@ QString exceptionText(const std::exception& error)
     if (!engineError)
         return QString::fromUtf8(error.what());
     QString text = QString::fromUtf8(engineError->message());
-    if (!engineError->file().empty())
-        text += QStringLiteral(" (") + QFile::decodeName(QByteArray::fromStdString(engineError->file())) + QLatin1Char(')');
+    if (!engineError->file().empty()) {
+        const QString file = QFile::decodeName(QByteArray::fromStdString(engineError->file()));
+        text += QStringLiteral(" (") + file + QLatin1Char(')');
+    }
     if (engineError->osError() != 0)
         text += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(engineError->osError()));
     return text;
