@@ -12,8 +12,24 @@
 namespace xbase {
 namespace {
 
+// The file's layout: FORMAT.md, "DBF table".
 constexpr uint32_t kHeaderSize = 32;
 constexpr uint32_t kDescriptorSize = 32;
+// Offsets in the header.
+constexpr uint32_t kAtVersion = 0;
+constexpr uint32_t kAtUpdateDate = 1;     // year - 1900, month, day
+constexpr uint32_t kAtRecordCount = 4;    // 4 bytes
+constexpr uint32_t kAtHeaderLength = 8;   // 2 bytes
+constexpr uint32_t kAtRecordLength = 10;  // 2 bytes
+constexpr uint32_t kAtTableFlags = 28;    // 0x01: a production index exists
+constexpr uint32_t kAtCodePage = 29;
+constexpr unsigned char kHasProductionIndex = 0x01;
+// Offsets in a field descriptor.
+constexpr uint32_t kAtFieldType = 11;
+constexpr uint32_t kAtFieldOffset = 12;   // 4 bytes
+constexpr uint32_t kAtFieldWidth = 16;
+constexpr uint32_t kAtFieldDecimals = 17;
+constexpr uint32_t kAtFieldFlags = 18;
 constexpr unsigned char kFieldsEnd = 0x0D;
 constexpr char kEndOfFile = 0x1A;
 constexpr uint8_t kCodePage1252 = 0x03;
@@ -89,9 +105,9 @@ void stampDate(unsigned char* header)
     std::time_t now = std::time(nullptr);
     std::tm tm {};
     localtime_r(&now, &tm);
-    header[1] = static_cast<unsigned char>(tm.tm_year % 256);
-    header[2] = static_cast<unsigned char>(tm.tm_mon + 1);
-    header[3] = static_cast<unsigned char>(tm.tm_mday);
+    header[kAtUpdateDate] = static_cast<unsigned char>(tm.tm_year % 256);
+    header[kAtUpdateDate + 1] = static_cast<unsigned char>(tm.tm_mon + 1);
+    header[kAtUpdateDate + 2] = static_cast<unsigned char>(tm.tm_mday);
 }
 
 }  // namespace
@@ -115,7 +131,7 @@ void DbfFile::readHeader()
         throw Error(ErrorKind::Corrupt, "File is too short to be a DBF table", path);
     unsigned char head[kHeaderSize];
     file_.readExact(0, head, sizeof head);
-    version_ = head[0];
+    version_ = head[kAtVersion];
     if (version_ == 0x04 || version_ == 0x8C)
         throw Error(ErrorKind::NotSupported, "dBase 7 tables are not supported", path);
     if (!flavorOf(version_, flavor_)) {
@@ -123,9 +139,9 @@ void DbfFile::readHeader()
         std::snprintf(hex, sizeof hex, "0x%02X", version_);
         throw Error(ErrorKind::NotSupported, std::string("Not a DBF table of a known kind (version byte ") + hex + ")", path);
     }
-    recordCount_ = getLe32(head + 4);
-    headerLength_ = getLe16(head + 8);
-    recordLength_ = getLe16(head + 10);
+    recordCount_ = getLe32(head + kAtRecordCount);
+    headerLength_ = getLe16(head + kAtHeaderLength);
+    recordLength_ = getLe16(head + kAtRecordLength);
     if (headerLength_ < kHeaderSize + kDescriptorSize + 1)
         throw Error(ErrorKind::Corrupt, "Header length " + std::to_string(headerLength_) + " at offset 8 is too small", path);
     if (headerLength_ > size)
@@ -162,11 +178,11 @@ void DbfFile::readFields(const std::vector<unsigned char>& header)
         Field field;
         field.name.assign(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11));
         field.name = upper(field.name);
-        field.type = static_cast<char>(std::toupper(d[11]));
-        field.length = d[16];
-        field.decimals = d[17];
+        field.type = static_cast<char>(std::toupper(d[kAtFieldType]));
+        field.length = d[kAtFieldWidth];
+        field.decimals = d[kAtFieldDecimals];
         if (flavor_ == DbfFlavor::VisualFoxPro)
-            field.flags = d[18];
+            field.flags = d[kAtFieldFlags];
         if (!isKnownType(field.type))
             throw Error(ErrorKind::NotSupported,
                         "Field " + field.name + " has an unknown type '" + std::string(1, field.type) + "'", path);
@@ -228,20 +244,20 @@ void DbfFile::create(const std::string& path, const std::vector<FieldSpec>& spec
         throw Error(ErrorKind::InvalidArgument, "The record is longer than 65535 bytes", path);
     const uint32_t headerLength = kHeaderSize + kDescriptorSize * static_cast<uint32_t>(specs.size()) + 2;
     std::vector<unsigned char> header(headerLength + 1, 0);
-    header[0] = memo ? 0xF5 : 0x03;
+    header[kAtVersion] = memo ? 0xF5 : 0x03;
     stampDate(header.data());
-    putLe16(header.data() + 8, headerLength);
-    putLe16(header.data() + 10, recordLength);
-    header[29] = kCodePage1252;
+    putLe16(header.data() + kAtHeaderLength, headerLength);
+    putLe16(header.data() + kAtRecordLength, recordLength);
+    header[kAtCodePage] = kCodePage1252;
     uint32_t offset = 1;
     for (size_t i = 0; i < specs.size(); ++i) {
         unsigned char* d = header.data() + kHeaderSize + kDescriptorSize * i;
         std::string name = upper(specs[i].name);
         std::memcpy(d, name.data(), name.size());
-        d[11] = static_cast<unsigned char>(specs[i].type);
-        putLe32(d + 12, offset);
-        d[16] = static_cast<unsigned char>(specs[i].length);
-        d[17] = static_cast<unsigned char>(specs[i].decimals);
+        d[kAtFieldType] = static_cast<unsigned char>(specs[i].type);
+        putLe32(d + kAtFieldOffset, offset);
+        d[kAtFieldWidth] = static_cast<unsigned char>(specs[i].length);
+        d[kAtFieldDecimals] = static_cast<unsigned char>(specs[i].decimals);
         offset += static_cast<uint32_t>(specs[i].length);
     }
     header[headerLength - 2] = kFieldsEnd;
@@ -255,8 +271,8 @@ void DbfFile::createLike(const std::string& path, const DbfFile& model)
     std::vector<unsigned char> header(model.headerLength_ + 1, 0);
     model.file_.readExact(0, header.data(), model.headerLength_);
     stampDate(header.data());
-    putLe32(header.data() + 4, 0);
-    header[28] &= static_cast<unsigned char>(~0x01);  // the copy has no compound index yet
+    putLe32(header.data() + kAtRecordCount, 0);
+    header[kAtTableFlags] &= static_cast<unsigned char>(~kHasProductionIndex);  // the copy has no compound index yet
     header[model.headerLength_] = kEndOfFile;
     File file(path, File::Mode::Create);
     file.write(0, header.data(), header.size());
@@ -425,9 +441,10 @@ void DbfFile::truncateRecords(uint32_t count)
 void DbfFile::setProductionIndexFlag(bool present)
 {
     unsigned char flags = 0;
-    file_.readExact(28, &flags, 1);
-    flags = present ? static_cast<unsigned char>(flags | 0x01) : static_cast<unsigned char>(flags & ~0x01);
-    file_.write(28, &flags, 1);
+    file_.readExact(kAtTableFlags, &flags, 1);
+    flags = present ? static_cast<unsigned char>(flags | kHasProductionIndex)
+                    : static_cast<unsigned char>(flags & ~kHasProductionIndex);
+    file_.write(kAtTableFlags, &flags, 1);
 }
 
 void DbfFile::writeCount()
@@ -439,10 +456,10 @@ void DbfFile::writeCount()
         stampDate(today);
         std::memcpy(dateStamp_, today + 1, 3);
     }
-    unsigned char head[8] = {};
-    std::memcpy(head + 1, dateStamp_, 3);
-    putLe32(head + 4, recordCount_);
-    file_.write(1, head + 1, 7);
+    unsigned char head[kAtRecordCount + 4] = {};
+    std::memcpy(head + kAtUpdateDate, dateStamp_, 3);
+    putLe32(head + kAtRecordCount, recordCount_);
+    file_.write(kAtUpdateDate, head + kAtUpdateDate, sizeof head - kAtUpdateDate);
     countDirty_ = false;
 }
 

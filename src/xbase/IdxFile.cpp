@@ -5,10 +5,10 @@
 
 #include "xbase/Error.h"
 #include "xbase/File.h"
-#include "xbase/IndexBuilder.h"
-#include "xbase/IndexHeader.h"
-#include "xbase/IndexPageFile.h"
-#include "xbase/IndexTree.h"
+#include "xbase/index/IndexBuilder.h"
+#include "xbase/index/IndexHeader.h"
+#include "xbase/index/IndexPageFile.h"
+#include "xbase/index/IndexTree.h"
 
 namespace xbase {
 namespace {

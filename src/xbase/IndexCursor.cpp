@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "xbase/Error.h"
-#include "xbase/IndexTree.h"
+#include "xbase/index/IndexTree.h"
 
 namespace xbase {
 

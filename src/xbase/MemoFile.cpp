@@ -10,7 +10,12 @@
 namespace xbase {
 namespace {
 
+// The files' layouts: FORMAT.md, "FPT memo file" and "DBT memo file".
 constexpr uint32_t kFptHeaderSize = 512;  // FoxPro's header; blocks start at 512 or above
+constexpr uint32_t kAtNextFree = 0;       // FPT: 4 bytes big-endian; DBT: little-endian
+constexpr uint32_t kAtFptBlockSize = 6;   // 2 bytes big-endian
+constexpr uint32_t kAtDbt4BlockSize = 20; // 2 bytes little-endian
+constexpr uint32_t kAtBlockLength = 4;    // in a memo block (FPT, dBase IV), after its type or mark
 constexpr uint32_t kFptBlockHeader = 8;   // type (4) + length (4), big-endian
 constexpr uint32_t kFptTextType = 1;
 constexpr uint32_t kDbt4BlockHeader = 8;  // FF FF 08 00 + length (4), little-endian
@@ -43,9 +48,9 @@ MemoFile MemoFile::createFpt(const std::string& path, uint32_t blockSize)
         File file(path, File::Mode::Create);
         const uint32_t first = firstFreeBlock(blockSize);
         std::vector<unsigned char> header(uint64_t(first) * blockSize, 0);
-        putBe32(header.data(), first);
-        header[6] = static_cast<unsigned char>(blockSize >> 8);
-        header[7] = static_cast<unsigned char>(blockSize);
+        putBe32(header.data() + kAtNextFree, first);
+        header[kAtFptBlockSize] = static_cast<unsigned char>(blockSize >> 8);
+        header[kAtFptBlockSize + 1] = static_cast<unsigned char>(blockSize);
         file.write(0, header.data(), header.size());
     }
     return MemoFile(path, MemoKind::Fpt, true);
@@ -58,20 +63,20 @@ void MemoFile::readHeader()
     const uint64_t size = file_.size();
     switch (kind_) {
     case MemoKind::Fpt:
-        nextFree_ = getBe32(header);
-        blockSize_ = uint32_t(header[6]) << 8 | header[7];
+        nextFree_ = getBe32(header + kAtNextFree);
+        blockSize_ = uint32_t(header[kAtFptBlockSize]) << 8 | header[kAtFptBlockSize + 1];
         if (blockSize_ == 0)
             throw Error(ErrorKind::Corrupt, "Memo block size is 0 at offset 6", file_.path());
         firstBlock_ = (kFptHeaderSize + blockSize_ - 1) / blockSize_;
         break;
     case MemoKind::Dbt3:
-        nextFree_ = getLe32(header);
+        nextFree_ = getLe32(header + kAtNextFree);
         blockSize_ = 512;
         firstBlock_ = 1;
         break;
     case MemoKind::Dbt4:
-        nextFree_ = getLe32(header);
-        blockSize_ = uint32_t(header[20]) | uint32_t(header[21]) << 8;
+        nextFree_ = getLe32(header + kAtNextFree);
+        blockSize_ = getLe16(header + kAtDbt4BlockSize);
         if (blockSize_ == 0)
             blockSize_ = 512;
         firstBlock_ = 1;
@@ -125,12 +130,12 @@ void MemoFile::read(uint32_t block, std::string& out, size_t maxLength) const
     uint64_t length;
     uint64_t dataOffset = offset + 8;
     if (kind_ == MemoKind::Fpt) {
-        length = getBe32(head + 4);
+        length = getBe32(head + kAtBlockLength);
     } else {
         if (head[0] != 0xFF || head[1] != 0xFF)
             throw Error(ErrorKind::Corrupt,
                         "Bad memo block signature at offset " + std::to_string(offset), file_.path());
-        length = getLe32(head + 4);
+        length = getLe32(head + kAtBlockLength);
         length = length >= kDbt4BlockHeader ? length - kDbt4BlockHeader : 0;
     }
     if (length > fileSize - std::min(fileSize, dataOffset))
@@ -153,7 +158,7 @@ uint32_t MemoFile::blocksUsedAt(uint32_t block) const
     unsigned char head[8];
     const uint64_t offset = blockOffset(block);
     file_.readExact(offset, head, sizeof head);
-    const uint32_t length = getBe32(head + 4);
+    const uint32_t length = getBe32(head + kAtBlockLength);
     // A damaged length that runs past the file says nothing of the memo's
     // blocks: reusing them could overwrite the memos that follow.
     if (offset + kFptBlockHeader + length > file_.size())
@@ -179,7 +184,7 @@ uint32_t MemoFile::write(uint32_t oldBlock, std::string_view text)
     }
     std::vector<unsigned char> data(uint64_t(needed) * blockSize_, 0);
     putBe32(data.data(), kFptTextType);
-    putBe32(data.data() + 4, static_cast<uint32_t>(text.size()));
+    putBe32(data.data() + kAtBlockLength, static_cast<uint32_t>(text.size()));
     std::memcpy(data.data() + kFptBlockHeader, text.data(), text.size());
     file_.write(uint64_t(block) * blockSize_, data.data(), data.size());
     if (block == nextFree_)
@@ -204,7 +209,7 @@ void MemoFile::setNextFree(uint32_t block)
     headerDirty_ = false;
     unsigned char be[4];
     putBe32(be, block);
-    file_.write(0, be, sizeof be);
+    file_.write(kAtNextFree, be, sizeof be);
 }
 
 void MemoFile::clear()

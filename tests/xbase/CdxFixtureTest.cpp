@@ -14,7 +14,7 @@
 #include "TestSupport.h"
 #include "xbase/CdxFile.h"
 #include "xbase/Error.h"
-#include "xbase/IndexNode.h"
+#include "xbase/index/IndexNode.h"
 
 namespace {
 

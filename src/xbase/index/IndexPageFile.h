@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "xbase/File.h"
-#include "xbase/IndexNode.h"
+#include "xbase/index/IndexNode.h"
 
 namespace xbase {
 

@@ -1,4 +1,4 @@
-#include "xbase/IndexPageFile.h"
+#include "xbase/index/IndexPageFile.h"
 
 #include <algorithm>
 #include <array>

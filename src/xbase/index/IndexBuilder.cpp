@@ -1,4 +1,4 @@
-#include "xbase/IndexBuilder.h"
+#include "xbase/index/IndexBuilder.h"
 
 #include <sys/mman.h>
 

@@ -32,7 +32,7 @@ public:
     uint32_t freeList() const;
     void setFreeList(uint32_t head);
     int keyLength() const;
-    uint8_t options() const { return bytes_[14]; }
+    uint8_t options() const;
     bool descending() const;
     const std::string& keyExpression() const { return keyExpression_; }
     const std::string& forExpression() const { return forExpression_; }

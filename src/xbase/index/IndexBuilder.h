@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "xbase/IndexEntrySource.h"
-#include "xbase/IndexNode.h"
-#include "xbase/IndexPageFile.h"
+#include "xbase/index/IndexNode.h"
+#include "xbase/index/IndexPageFile.h"
 
 namespace xbase {
 

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "xbase/IndexNode.h"
-#include "xbase/IndexPageFile.h"
+#include "xbase/index/IndexNode.h"
+#include "xbase/index/IndexPageFile.h"
 #include "xbase/IndexVerifyReport.h"
 
 namespace xbase {

@@ -1,4 +1,4 @@
-#include "xbase/IndexNode.h"
+#include "xbase/index/IndexNode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +8,22 @@
 
 namespace xbase {
 namespace {
+
+// Offsets in a page: FORMAT.md, "CDX and IDX", interior and leaf pages.
+constexpr size_t kAtAttributes = 0;    // 2 bytes: +1 root, +2 leaf
+constexpr size_t kAtCount = 2;         // 2 bytes
+constexpr size_t kAtLeft = 4;          // 4 bytes
+constexpr size_t kAtRight = 8;         // 4 bytes
+constexpr size_t kAtInteriorEntries = 12;
+constexpr size_t kAtLeafFree = 12;     // 2 bytes
+constexpr size_t kAtRecnoMask = 14;    // 4 bytes
+constexpr size_t kAtDupMask = 18;
+constexpr size_t kAtTrailMask = 19;
+constexpr size_t kAtRecnoBits = 20;
+constexpr size_t kAtDupBits = 21;
+constexpr size_t kAtTrailBits = 22;
+constexpr size_t kAtEntryBytes = 23;
+constexpr size_t kAtLeafEntries = 24;
 
 // Bits needed to write the value v (at least 1).
 int bitsFor(uint32_t v)
@@ -244,14 +260,14 @@ void IndexNode::recomputeLeafSizes()
 void IndexNode::decode(const uint8_t* page, uint32_t pageOffset, const IndexLayout& pageLayout,
                        const std::string& path)
 {
-    const uint16_t attributes = getLe16(page);
+    const uint16_t attributes = getLe16(page + kAtAttributes);
     if (attributes > 3)
         corrupt(path, pageOffset, "unknown page type " + std::to_string(attributes));
     reset(pageOffset, (attributes & 2) != 0, pageLayout);
     root = (attributes & 1) != 0;
-    const int n = getLe16(page + 2);
-    left = getLe32(page + 4);
-    right = getLe32(page + 8);
+    const int n = getLe16(page + kAtCount);
+    left = getLe32(page + kAtLeft);
+    right = getLe32(page + kAtRight);
     const int k = pageLayout.keyLength;
     const size_t kl = keyLen();
 
@@ -263,7 +279,7 @@ void IndexNode::decode(const uint8_t* page, uint32_t pageOffset, const IndexLayo
         recnos.resize(static_cast<size_t>(n));
         children.resize(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
-            const uint8_t* entry = page + 12 + static_cast<size_t>(i) * (kl + 8);
+            const uint8_t* entry = page + kAtInteriorEntries + static_cast<size_t>(i) * (kl + 8);
             std::memcpy(keys.data() + static_cast<size_t>(i) * kl, entry, kl);
             recnos[static_cast<size_t>(i)] = getBe32(entry + kl);
             children[static_cast<size_t>(i)] = getBe32(entry + kl + 4);
@@ -273,13 +289,13 @@ void IndexNode::decode(const uint8_t* page, uint32_t pageOffset, const IndexLayo
 
     if (n == 0)
         return;  // an empty root; its bit fields carry nothing
-    const uint32_t recMask = getLe32(page + 14);
-    const int dupMask = page[18];
-    const int trailMask = page[19];
-    const int recBits = page[20];
-    const int dupBits = page[21];
-    const int trailBits = page[22];
-    const int bytes = page[23];
+    const uint32_t recMask = getLe32(page + kAtRecnoMask);
+    const int dupMask = page[kAtDupMask];
+    const int trailMask = page[kAtTrailMask];
+    const int recBits = page[kAtRecnoBits];
+    const int dupBits = page[kAtDupBits];
+    const int trailBits = page[kAtTrailBits];
+    const int bytes = page[kAtEntryBytes];
     auto mask = [](int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u; };
     if (bytes < 1 || bytes > 8 || recBits < 1 || recBits > 32 || dupBits > 8 || trailBits > 8 ||
         recBits + dupBits + trailBits > bytes * 8)
@@ -302,12 +318,12 @@ void IndexNode::decode(const uint8_t* page, uint32_t pageOffset, const IndexLayo
     recnos.resize(static_cast<size_t>(n));
     dups.resize(static_cast<size_t>(n));
     trails.resize(static_cast<size_t>(n));
-    const int entriesEnd = 24 + n * bytes;
+    const int entriesEnd = int(kAtLeafEntries) + n * bytes;
     const bool wideKeys = k >= 16;  // copying a key onto the next one's place may not overlap
     int keyPos = static_cast<int>(kIndexPageSize);
     for (int i = 0; i < n; ++i) {
         uint64_t packed = 0;
-        const uint8_t* entry = page + 24 + i * bytes;
+        const uint8_t* entry = page + kAtLeafEntries + i * bytes;
         for (int b = bytes - 1; b >= 0; --b)
             packed = (packed << 8) | entry[b];
         const uint32_t recno = static_cast<uint32_t>(packed & recMask);
@@ -367,13 +383,13 @@ void IndexNode::encode(uint8_t* page) const
         return;
     }
     std::memset(page, 0, kIndexPageSize);
-    putLe16(page, root ? 1u : 0u);
-    putLe16(page + 2, static_cast<uint32_t>(count()));
-    putLe32(page + 4, left);
-    putLe32(page + 8, right);
+    putLe16(page + kAtAttributes, root ? 1u : 0u);
+    putLe16(page + kAtCount, static_cast<uint32_t>(count()));
+    putLe32(page + kAtLeft, left);
+    putLe32(page + kAtRight, right);
     const size_t kl = keyLen();
     for (int i = 0; i < count(); ++i) {
-        uint8_t* entry = page + 12 + static_cast<size_t>(i) * (kl + 8);
+        uint8_t* entry = page + kAtInteriorEntries + static_cast<size_t>(i) * (kl + 8);
         std::memcpy(entry, keyAt(i), kl);
         putBe32(entry + kl, recnos[static_cast<size_t>(i)]);
         putBe32(entry + kl + 4, children[static_cast<size_t>(i)]);
@@ -393,26 +409,26 @@ void packIndexLeaf(uint8_t* page, bool root, uint32_t left, uint32_t right, int 
                    const char* sourceEnd)
 {
     std::memset(page, 0, kIndexPageSize);
-    putLe16(page, 2u | (root ? 1u : 0u));
-    putLe16(page + 2, static_cast<uint32_t>(count));
-    putLe32(page + 4, left);
-    putLe32(page + 8, right);
+    putLe16(page + kAtAttributes, 2u | (root ? 1u : 0u));
+    putLe16(page + kAtCount, static_cast<uint32_t>(count));
+    putLe32(page + kAtLeft, left);
+    putLe32(page + kAtRight, right);
     const IndexLeafBits bits = indexLeafBits(format, std::max<uint32_t>(maxRecno, 1));
     const uint32_t recMask = bits.recnoBits >= 32 ? 0xFFFFFFFFu : (1u << bits.recnoBits) - 1u;
-    putLe32(page + 14, recMask);
-    page[18] = static_cast<uint8_t>(format.dupMax());
-    page[19] = static_cast<uint8_t>(format.trailMax());
-    page[20] = static_cast<uint8_t>(bits.recnoBits);
-    page[21] = static_cast<uint8_t>(bits.dupBits);
-    page[22] = static_cast<uint8_t>(bits.trailBits);
-    page[23] = static_cast<uint8_t>(bits.bytes);
+    putLe32(page + kAtRecnoMask, recMask);
+    page[kAtDupMask] = static_cast<uint8_t>(format.dupMax());
+    page[kAtTrailMask] = static_cast<uint8_t>(format.trailMax());
+    page[kAtRecnoBits] = static_cast<uint8_t>(bits.recnoBits);
+    page[kAtDupBits] = static_cast<uint8_t>(bits.dupBits);
+    page[kAtTrailBits] = static_cast<uint8_t>(bits.trailBits);
+    page[kAtEntryBytes] = static_cast<uint8_t>(bits.bytes);
     int keyPos = static_cast<int>(kIndexPageSize);
     for (int i = 0; i < count; ++i) {
         const IndexLeafEntry& e = entries[i];
         keyPos -= keyLength - e.dup - e.trail;
         const uint64_t packed = e.recno | (static_cast<uint64_t>(e.dup) << bits.recnoBits) |
                                 (static_cast<uint64_t>(e.trail) << (bits.recnoBits + bits.dupBits));
-        uint8_t* entry = page + 24 + i * bits.bytes;
+        uint8_t* entry = page + kAtLeafEntries + i * bits.bytes;
         for (int b = 0; b < bits.bytes; ++b)
             entry[b] = static_cast<uint8_t>(packed >> (8 * b));
     }
@@ -430,25 +446,25 @@ void packIndexLeaf(uint8_t* page, bool root, uint32_t left, uint32_t right, int 
             std::memcpy(to, e.stored, static_cast<size_t>(stored));
         at += stored;
     }
-    putLe16(page + 12, static_cast<uint32_t>(keyPos - 24 - count * bits.bytes));
+    putLe16(page + kAtLeafFree, static_cast<uint32_t>(keyPos - kAtLeafEntries - count * bits.bytes));
 }
 
 IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const IndexLayout& layout, const char* key,
                                     uint32_t recno, const std::string& path)
 {
     IndexPageInsert result;
-    const int n = getLe16(page + 2);
-    if ((getLe16(page) & 2) == 0 || n == 0)
+    const int n = getLe16(page + kAtCount);
+    if ((getLe16(page + kAtAttributes) & 2) == 0 || n == 0)
         return result;
-    const uint32_t recMask = getLe32(page + 14);
-    const int recBits = page[20];
-    const int dupBits = page[21];
-    const int trailBits = page[22];
-    const int bytes = page[23];
+    const uint32_t recMask = getLe32(page + kAtRecnoMask);
+    const int recBits = page[kAtRecnoBits];
+    const int dupBits = page[kAtDupBits];
+    const int trailBits = page[kAtTrailBits];
+    const int bytes = page[kAtEntryBytes];
     auto mask = [](int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u; };
     if (bytes < 1 || bytes > 8 || recBits < 1 || recBits > 32 || dupBits > 8 || trailBits > 8 ||
-        recBits + dupBits + trailBits > bytes * 8 || recMask != mask(recBits) || page[18] != mask(dupBits) ||
-        page[19] != mask(trailBits) || n * bytes > IndexNode::kLeafSpace)
+        recBits + dupBits + trailBits > bytes * 8 || recMask != mask(recBits) || page[kAtDupMask] != mask(dupBits) ||
+        page[kAtTrailMask] != mask(trailBits) || n * bytes > IndexNode::kLeafSpace)
         corrupt(path, pageOffset, "leaf header fields do not fit together");
     if (recno > recMask)
         return result;  // the entries must be repacked wider
@@ -460,7 +476,7 @@ IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const In
 
     const uint64_t entryMask = bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1;
     auto unpack = [&](int i, uint32_t& r, int& dup, int& trail) {
-        const uint8_t* entry = page + 24 + i * bytes;
+        const uint8_t* entry = page + kAtLeafEntries + i * bytes;
         uint64_t packed = 0;
         if (24 + i * bytes + 8 <= static_cast<int>(kIndexPageSize)) {
             std::memcpy(&packed, entry, 8);  // one load; the bytes past the entry are masked off
@@ -478,7 +494,7 @@ IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const In
     auto pack = [&](int i, uint32_t r, int dup, int trail) {
         const uint64_t packed = r | (static_cast<uint64_t>(dup) << recBits) |
                                 (static_cast<uint64_t>(trail) << (recBits + dupBits));
-        uint8_t* entry = page + 24 + i * bytes;
+        uint8_t* entry = page + kAtLeafEntries + i * bytes;
         for (int b = 0; b < bytes; ++b)
             entry[b] = static_cast<uint8_t>(packed >> (8 * b));
     };
@@ -489,7 +505,7 @@ IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const In
     // and is smaller at the next. An entry repeating more than that is
     // smaller too; else the comparison starts at its stored bytes.
     int16_t starts[IndexNode::kLeafSpace];  // where each entry's stored bytes begin
-    const int entriesEnd = 24 + n * bytes;
+    const int entriesEnd = int(kAtLeafEntries) + n * bytes;
     int keyPos = static_cast<int>(kIndexPageSize);
     int boundary = keyPos;  // where the stored bytes of entry `pos` end
     int pos = n;
@@ -597,16 +613,16 @@ IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const In
         std::memcpy(page + boundary - newStored - nextNewStored, current + nextNewDup,
                     static_cast<size_t>(nextNewStored));
     // Entry table: open a slot at pos.
-    std::memmove(page + 24 + (pos + 1) * bytes, page + 24 + pos * bytes, static_cast<size_t>((n - pos) * bytes));
+    std::memmove(page + kAtLeafEntries + (pos + 1) * bytes, page + kAtLeafEntries + pos * bytes, static_cast<size_t>((n - pos) * bytes));
     pack(pos, recno, newDup, newTrail);
     if (pos < n)
         pack(pos + 1, nextRecno, nextNewDup, nextNewTrail);
     // The gap between the table and the keys is zero, as encode leaves it.
-    const int tableEnd = 24 + (n + 1) * bytes;
+    const int tableEnd = int(kAtLeafEntries) + (n + 1) * bytes;
     if (restNew > tableEnd)
         std::memset(page + tableEnd, 0, static_cast<size_t>(restNew - tableEnd));
-    putLe16(page + 2, static_cast<uint32_t>(n + 1));
-    putLe16(page + 12, static_cast<uint32_t>(restNew - tableEnd));
+    putLe16(page + kAtCount, static_cast<uint32_t>(n + 1));
+    putLe16(page + kAtLeafFree, static_cast<uint32_t>(restNew - tableEnd));
     result.status = IndexPageInsert::Inserted;
     result.position = pos;
     result.count = n + 1;

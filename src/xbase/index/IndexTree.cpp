@@ -1,4 +1,4 @@
-#include "xbase/IndexTree.h"
+#include "xbase/index/IndexTree.h"
 
 #include <algorithm>
 #include <array>
