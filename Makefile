@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build configure deps bench sanitize clean
+.PHONY: run test build configure deps bench sanitize fuzz clean
 
 run: build
 	./$(BUILD_DIR)/src/quillpost
@@ -33,5 +33,14 @@ sanitize: deps
 	cmake --build build-asan -j $(JOBS) --target xbase_tests
 	build-asan/tests/xbase_tests
 
+# The libFuzzer targets (tests/fuzz), built with clang in build-fuzz; each
+# runs FUZZ_SECONDS from its seeds. FUZZ_TARGETS picks some ("dbf cdx").
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?=
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQP_FUZZ=ON -DQP_BENCHMARKS=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run build-fuzz $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD_DIR) build-bench build-asan
+	rm -rf $(BUILD_DIR) build-bench build-asan build-fuzz
