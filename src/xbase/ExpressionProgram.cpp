@@ -257,7 +257,7 @@ const ExprValue& ExpressionProgram::run(const RecordSource& source)
             ++sp;
             break;
         case ExprOp::Recno:
-            sp->num = static_cast<double>(source.recordNumber());
+            sp->num = static_cast<double>(source.recno());
             ++sp;
             break;
 

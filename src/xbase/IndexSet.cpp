@@ -519,7 +519,7 @@ IndexOrder::IndexOrder(std::unique_ptr<IndexCursor> cursor, std::function<std::o
 
 IndexOrder::~IndexOrder() = default;
 
-bool IndexOrder::locate(uint32_t recno)
+bool IndexOrder::go(uint32_t recno)
 {
     std::optional<std::string> key = currentKey_();
     if (!key)

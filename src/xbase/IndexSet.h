@@ -147,7 +147,7 @@ public:
     bool last() override { return cursor_->last(); }
     bool next() override { return cursor_->next(); }
     bool prev() override { return cursor_->prev(); }
-    bool locate(uint32_t recno) override;
+    bool go(uint32_t recno) override;
     uint32_t recno() const override { return cursor_->recno(); }
 
     // Positions on the first entry whose key is not less than `key`

@@ -5,7 +5,7 @@
 //
 // Each call positions the order on an entry and returns true, or returns
 // false when there is no such entry (the position is then undefined and the
-// caller must position again with first, last or locate).
+// caller must position again with first, last or go).
 #include <cstdint>
 
 namespace xbase {
@@ -20,7 +20,7 @@ public:
     virtual bool prev() = 0;
     // Positions on the entry of record recno, whose current contents are in
     // the table's record buffer. False when the order does not hold it.
-    virtual bool locate(uint32_t recno) = 0;
+    virtual bool go(uint32_t recno) = 0;
     // Requires: positioned.
     virtual uint32_t recno() const = 0;
 };

@@ -29,7 +29,7 @@ public:
     virtual bool fieldIsNull(int index) const = 0;
     // Replaces out with the memo text of the field in the current record.
     virtual void memoText(int index, std::string& out) const = 0;
-    virtual uint32_t recordNumber() const = 0;
+    virtual uint32_t recno() const = 0;
     virtual bool isDeleted() const = 0;
     // The exact switch: when off, "=" and the ordering operators compare
     // strings only up to the length of the right operand.

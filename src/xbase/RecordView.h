@@ -26,7 +26,7 @@ public:
     std::string_view fieldBytes(int index) const override;
     bool fieldIsNull(int index) const override;
     void memoText(int index, std::string& out) const override;
-    uint32_t recordNumber() const override { return recno_; }
+    uint32_t recno() const override { return recno_; }
     bool isDeleted() const override { return record_[0] == DbfFile::kDeletedMark; }
     bool exactCompare() const override { return exact_; }
 

@@ -23,7 +23,7 @@ public:
     bool last() override { return at(dbf_.recordCount()); }
     bool next() override { return at(pos_ + 1); }
     bool prev() override { return pos_ > 1 && at(pos_ - 1); }
-    bool locate(uint32_t recno) override { return at(recno); }
+    bool go(uint32_t recno) override { return at(recno); }
     uint32_t recno() const override { return pos_; }
 
 private:
@@ -359,7 +359,7 @@ bool Table::next()
         return false;
     bof_ = false;
     // The current record may have become hidden; its place in the order still counts.
-    if (!orderPositioned_ && !order_->locate(recno_))
+    if (!orderPositioned_ && !order_->go(recno_))
         return first();
     if (order_->next() && seekVisible(true))
         return true;
@@ -367,7 +367,7 @@ bool Table::next()
     return false;
 }
 
-bool Table::prior()
+bool Table::prev()
 {
     requireBrowse("moving");
     if (eof_) {
@@ -375,7 +375,7 @@ bool Table::prior()
         bof_ = !found;
         return found;
     }
-    if (!orderPositioned_ && !order_->locate(recno_))
+    if (!orderPositioned_ && !order_->go(recno_))
         return last();
     if (order_->prev() && seekVisible(false)) {
         bof_ = false;
@@ -397,7 +397,7 @@ bool Table::skip(int64_t count)
     for (int64_t i = 0; i < count && moved; ++i)
         moved = next();
     for (int64_t i = 0; i > count && moved; --i)
-        moved = prior();
+        moved = prev();
     return moved;
 }
 
@@ -411,7 +411,7 @@ bool Table::go(uint32_t n)
         return false;
     }
     place(n);  // an index order finds the record by its key
-    if (!order_->locate(n)) {
+    if (!order_->go(n)) {
         setEof();
         return false;
     }

@@ -5,7 +5,7 @@
 // deleted-visibility switch, and the edit state (browse / edit / append).
 //
 // Record numbers run 1..N. With no current record (end of file) recno() is
-// N+1 and every field reads empty. bof() is set when prior() runs off the
+// N+1 and every field reads empty. bof() is set when prev() runs off the
 // start, eof() when next() runs off the end; an empty view sets both.
 //
 // Failures throw xbase::Error; ends and misses are return values. One table
@@ -60,20 +60,19 @@ public:
     std::string_view fieldBytes(int index) const override;
     bool fieldIsNull(int index) const override;
     void memoText(int index, std::string& out) const override;
-    uint32_t recordNumber() const override { return recno_; }
     bool isDeleted() const override { return record()[0] == DbfFile::kDeletedMark; }
     bool exactCompare() const override { return exact_; }
 
     // --- Cursor -------------------------------------------------------------
     uint32_t recordCount() const { return dbf_.recordCount(); }
-    uint32_t recno() const { return recno_; }
+    uint32_t recno() const override { return recno_; }
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
     // Each returns true when it lands on a visible record.
     bool first();
     bool last();
     bool next();
-    bool prior();
+    bool prev();
     bool skip(int64_t count);
     // Goes to record n in the current order. A record hidden by the query or
     // the delete mark is not stayed on: the cursor moves on to the next

@@ -70,7 +70,7 @@ void walkTableOrder(xbase::Table& table)
         if (++steps > kMaxSteps)
             fail("a forward walk of order " + std::to_string(table.order()) + " does not end");
     steps = 0;
-    for (bool on = table.last(); on; on = table.prior())
+    for (bool on = table.last(); on; on = table.prev())
         if (++steps > kMaxSteps)
             fail("a backward walk of order " + std::to_string(table.order()) + " does not end");
 }

@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (bool on = table->first(); on; on = table->next())
             readRecord(*table);
         readRecord(*table);  // at the end: every field reads empty
-        for (bool on = table->last(); on; on = table->prior())
+        for (bool on = table->last(); on; on = table->prev())
             (void)table->deleted();
         if (table->recordCount() > 0 && table->go(table->recordCount()))
             readRecord(*table);

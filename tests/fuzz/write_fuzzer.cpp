@@ -246,7 +246,7 @@ private:
             for (bool on = table_->first(); on; on = table_->next())
                 ++forward;
             size_t backward = 0;
-            for (bool on = table_->last(); on; on = table_->prior())
+            for (bool on = table_->last(); on; on = table_->prev())
                 ++backward;
             const bool whole = !conditional(ordinal);
             if (forward != backward || (whole && forward != model_.size()) || forward > model_.size())

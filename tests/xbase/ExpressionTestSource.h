@@ -87,7 +87,7 @@ public:
         const auto found = memos.find(static_cast<size_t>(i));
         out.assign(found == memos.end() ? std::string_view() : std::string_view(found->second));
     }
-    uint32_t recordNumber() const override { return static_cast<uint32_t>(current_ + 1); }
+    uint32_t recno() const override { return static_cast<uint32_t>(current_ + 1); }
     bool isDeleted() const override { return records_.at(current_).deleted; }
     bool exactCompare() const override { return exact_; }
 

@@ -36,7 +36,7 @@ std::vector<uint32_t> walk(Table& table)
 std::vector<uint32_t> walkBack(Table& table)
 {
     std::vector<uint32_t> recnos;
-    for (bool more = table.last(); more; more = table.prior())
+    for (bool more = table.last(); more; more = table.prev())
         recnos.push_back(table.recno());
     std::reverse(recnos.begin(), recnos.end());
     return recnos;
@@ -183,7 +183,7 @@ TEST(TableOrder, GoPositionsInTheOrderAndChangedKeysMove)
     EXPECT_TRUE(table->go(3));
     EXPECT_TRUE(table->next());
     EXPECT_EQ(table->recno(), 1u);
-    EXPECT_TRUE(table->prior());
+    EXPECT_TRUE(table->prev());
     EXPECT_EQ(table->recno(), 3u);
 
     // The current record's key changes: it moves, and navigation goes on from its new place.

@@ -46,7 +46,7 @@ std::unique_ptr<Table> makePeople(const TempDir& dir, const std::vector<std::str
 std::vector<uint32_t> walk(Table& table, bool forward = true)
 {
     std::vector<uint32_t> recnos;
-    for (bool more = forward ? table.first() : table.last(); more; more = forward ? table.next() : table.prior()) {
+    for (bool more = forward ? table.first() : table.last(); more; more = forward ? table.next() : table.prev()) {
         if (!forward && table.bof())
             break;
         recnos.push_back(table.recno());
@@ -186,10 +186,10 @@ TEST(TableCursor, EndsAndRecordNumbers)
     EXPECT_TRUE(table->eof());
     EXPECT_EQ(table->recno(), 4u);
     EXPECT_EQ(table->getString(0), "");
-    EXPECT_TRUE(table->prior());  // from the end back to the last record
+    EXPECT_TRUE(table->prev());  // from the end back to the last record
     EXPECT_EQ(table->recno(), 3u);
     table->first();
-    EXPECT_FALSE(table->prior());
+    EXPECT_FALSE(table->prev());
     EXPECT_TRUE(table->bof());
     EXPECT_EQ(table->recno(), 1u);
     EXPECT_TRUE(table->skip(2));
@@ -241,7 +241,7 @@ TEST(TableCursor, HiddenRecordsAreSkippedAndLeftFromTheirPlace)
     EXPECT_EQ(table->recno(), 5u);
     table->go(5);
     table->deleteRecord();
-    EXPECT_TRUE(table->prior());
+    EXPECT_TRUE(table->prev());
     EXPECT_EQ(table->recno(), 1u);
 
     table->recall();

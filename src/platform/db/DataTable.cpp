@@ -310,7 +310,7 @@ bool DataTable::prior()
         return false;
     eof_ = false;
     ++cursorMoves_;
-    bool found = engine_->prior();
+    bool found = engine_->prev();
     if (found && !engine_->bof()) {
         recordMoved();
         return true;
@@ -352,7 +352,7 @@ int DataTable::moveBy(int count)
         eof_ = false;
         while (moved > count) {
             ++cursorMoves_;
-            if (!engine_->prior() || engine_->bof()) {
+            if (!engine_->prev() || engine_->bof()) {
                 bof_ = true;
                 break;
             }
@@ -730,7 +730,7 @@ DataTable::Walk::~Walk()
             if (engine.eof())
                 engine.last();
         } else if (savedEngineBof_) {
-            engine.prior();
+            engine.prev();
         }
     } catch (...) {
         lost = true;  // a read failed; the controls re-read what is there
@@ -758,7 +758,7 @@ bool DataTable::Walk::next() { return moved(table_.engine_->next()); }
 
 bool DataTable::Walk::prior()
 {
-    bool found = table_.engine_->prior();
+    bool found = table_.engine_->prev();
     return moved(found && !table_.engine_->bof());
 }
 
