@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace fuzz {
 
@@ -32,6 +34,25 @@ void limitFileSizes()
     }
 }
 
+constexpr std::string_view kPrefix = "qp-fuzz-";
+
+// Removes the scratch folders of fuzz processes that are gone: a crash ends
+// a process without its destructors. Folders are named
+// qp-fuzz-<target>-<pid>-XXXXXX.
+void removeStaleFolders(const std::string& base)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kPrefix, 0) != 0 || name.size() < kPrefix.size() + 9)
+            continue;
+        const std::string rest = name.substr(0, name.size() - 7);  // without -XXXXXX
+        const long pid = std::strtol(rest.c_str() + rest.find_last_of('-') + 1, nullptr, 10);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(entry.path(), ec);
+    }
+}
+
 }  // namespace
 
 ScratchDir::ScratchDir(const std::string& name)
@@ -40,7 +61,8 @@ ScratchDir::ScratchDir(const std::string& name)
     std::error_code ec;
     const bool shm = std::filesystem::is_directory("/dev/shm", ec);
     std::string base = shm ? "/dev/shm" : std::filesystem::temp_directory_path().string();
-    std::string pattern = base + "/qp-fuzz-" + name + "-XXXXXX";
+    removeStaleFolders(base);
+    std::string pattern = base + "/" + std::string(kPrefix) + name + "-" + std::to_string(getpid()) + "-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data()))

@@ -18,7 +18,8 @@ namespace fuzz {
 
 class ScratchDir {
 public:
-    // Creates <tmp>/qp-fuzz-<name>-XXXXXX.
+    // Creates <tmp>/qp-fuzz-<name>-<pid>-XXXXXX, first removing those of
+    // processes that ended without removing theirs (a crash).
     explicit ScratchDir(const std::string& name);
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
