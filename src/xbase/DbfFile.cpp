@@ -33,7 +33,6 @@ constexpr uint32_t kAtFieldFlags = 18;
 constexpr unsigned char kFieldsEnd = 0x0D;
 constexpr char kEndOfFile = 0x1A;
 constexpr uint8_t kCodePage1252 = 0x03;
-constexpr uint32_t kVfpBacklinkSize = 263;
 constexpr size_t kWindowBytes = 256 * 1024;
 constexpr size_t kSmallWindowBytes = 4 * 1024;
 

@@ -10,33 +10,9 @@
 #include "xbase/FieldCodec.h"
 #include "xbase/FileReplacement.h"
 #include "xbase/RecordView.h"
+#include "xbase/TableImpl.h"
 
 namespace xbase {
-
-// ---------------------------------------------------------------------------
-// Natural order: record numbers 1..N.
-
-class Table::NaturalOrder final : public Order {
-public:
-    explicit NaturalOrder(const DbfFile& dbf) : dbf_(dbf) {}
-    bool first() override { return at(1); }
-    bool last() override { return at(dbf_.recordCount()); }
-    bool next() override { return at(pos_ + 1); }
-    bool prev() override { return pos_ > 1 && at(pos_ - 1); }
-    bool go(uint32_t recno) override { return at(recno); }
-    uint32_t recno() const override { return pos_; }
-
-private:
-    bool at(uint32_t recno)
-    {
-        if (recno == 0 || recno > dbf_.recordCount())
-            return false;
-        pos_ = recno;
-        return true;
-    }
-    const DbfFile& dbf_;
-    uint32_t pos_ = 0;
-};
 
 // ---------------------------------------------------------------------------
 // Opens in this process: a file opened exclusively cannot be opened again,
@@ -47,10 +23,6 @@ namespace {
 std::mutex openFilesMutex;
 std::map<std::pair<uint64_t, uint64_t>, int> openFiles;  // identity -> count, -1 = exclusive
 
-std::string packMarker(const std::string& path) { return path + ".pack"; }
-std::string packedDbf(const std::string& path) { return path + ".pack-dbf"; }
-std::string packedMemo(const std::string& path) { return path + ".pack-memo"; }
-std::string packedCdx(const std::string& path) { return path + ".pack-cdx"; }
 
 MemoKind memoKindFor(const DbfFile& dbf, const std::string& memoPath)
 {
@@ -122,7 +94,7 @@ std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode)
 }
 
 Table::Table(const std::string& path, OpenMode mode)
-    : mode_(mode), dbf_(path, mode == OpenMode::Exclusive), indexes_(*this)
+    : mode_(mode), dbf_(path, mode == OpenMode::Exclusive), impl_(std::make_unique<Impl>(*this))
 {
     registerOpen();
     try {
@@ -133,15 +105,15 @@ Table::Table(const std::string& path, OpenMode mode)
                 memoPath = findCompanion(path, ".DBT");
             if (memoPath.empty())
                 throw Error(ErrorKind::Io, "The memo file of the table is missing", path);
-            memo_.emplace(memoPath, memoKindFor(dbf_, memoPath), mode == OpenMode::Exclusive);
+            impl_->memo.emplace(memoPath, memoKindFor(dbf_, memoPath), mode == OpenMode::Exclusive);
         }
-        indexes_.openProduction(path, mode == OpenMode::Exclusive);
+        impl_->indexes.openProduction(path, mode == OpenMode::Exclusive);
     } catch (...) {
         unregisterOpen();
         throw;
     }
-    natural_ = std::make_unique<NaturalOrder>(dbf_);
-    order_ = natural_.get();
+    impl_->natural = std::make_unique<NaturalOrder>(dbf_);
+    impl_->order = impl_->natural.get();
     current_.assign(dbf_.blankRecord());
     first();
 }
@@ -158,15 +130,15 @@ Table::~Table()
 void Table::setBulkAppend(bool on)
 {
     dbf_.deferCount(on);
-    if (memo_)
-        memo_->deferHeader(on);
+    if (impl_->memo)
+        impl_->memo->deferHeader(on);
     if (!on)
-        indexes_.flush();
+        impl_->indexes.flush();
 }
 
 void Table::flush()
 {
-    indexes_.flush();
+    impl_->indexes.flush();
 }
 
 void Table::close()
@@ -183,11 +155,11 @@ void Table::close()
     };
     if (dbf_.file().isOpen())
         attempt([this] { setBulkAppend(false); });
-    indexOrder_.reset();
-    order_ = natural_.get();
+    impl_->indexOrder.reset();
+    impl_->order = impl_->natural.get();
     orderOrdinal_ = 0;
-    attempt([this] { indexes_.closeAll(); });
-    memo_.reset();
+    attempt([this] { impl_->indexes.closeAll(); });
+    impl_->memo.reset();
     dbf_.close();
     unregisterOpen();
     if (failure)
@@ -259,11 +231,11 @@ void Table::memoText(int index, std::string& out) const
         return;
     }
     uint32_t block = memoBlock(record(), f, recno_);
-    if (block == 0 || !memo_) {
+    if (block == 0 || !impl_->memo) {
         out.clear();
         return;
     }
-    memo_->read(block, out);
+    impl_->memo->read(block, out);
 }
 
 // ---------------------------------------------------------------------------
@@ -304,7 +276,7 @@ bool Table::visible()
 {
     if (!showDeleted_ && dbf_.isDeleted(recno_))
         return false;
-    return query_.isNull() || query_.evalLogical(*this);
+    return query_.isNull() || query_.evalLogical(impl_->record);
 }
 
 // From the order's position, finds the nearest visible record in a
@@ -312,12 +284,12 @@ bool Table::visible()
 bool Table::seekVisible(bool forward)
 {
     while (true) {
-        place(order_->recno());
+        place(impl_->order->recno());
         if (visible()) {
             orderPositioned_ = true;
             return true;
         }
-        if (!(forward ? order_->next() : order_->prev()))
+        if (!(forward ? impl_->order->next() : impl_->order->prev()))
             return false;
     }
 }
@@ -333,7 +305,7 @@ bool Table::first()
     requireBrowse("moving");
     bof_ = false;
     eof_ = false;
-    if (order_->first() && seekVisible(true))
+    if (impl_->order->first() && seekVisible(true))
         return true;
     setEof();
     bof_ = true;
@@ -345,7 +317,7 @@ bool Table::last()
     requireBrowse("moving");
     bof_ = false;
     eof_ = false;
-    if (order_->last() && seekVisible(false))
+    if (impl_->order->last() && seekVisible(false))
         return true;
     setEof();
     bof_ = true;
@@ -359,9 +331,9 @@ bool Table::next()
         return false;
     bof_ = false;
     // The current record may have become hidden; its place in the order still counts.
-    if (!orderPositioned_ && !order_->go(recno_))
+    if (!orderPositioned_ && !impl_->order->go(recno_))
         return first();
-    if (order_->next() && seekVisible(true))
+    if (impl_->order->next() && seekVisible(true))
         return true;
     setEof();
     return false;
@@ -375,9 +347,9 @@ bool Table::prev()
         bof_ = !found;
         return found;
     }
-    if (!orderPositioned_ && !order_->go(recno_))
+    if (!orderPositioned_ && !impl_->order->go(recno_))
         return last();
-    if (order_->prev() && seekVisible(false)) {
+    if (impl_->order->prev() && seekVisible(false)) {
         bof_ = false;
         return true;
     }
@@ -411,7 +383,7 @@ bool Table::go(uint32_t n)
         return false;
     }
     place(n);  // an index order finds the record by its key
-    if (!order_->go(n)) {
+    if (!impl_->order->go(n)) {
         setEof();
         return false;
     }
@@ -465,9 +437,9 @@ bool Table::memoEmpty(int index) const
     if (const std::string* pending = pendingMemo(index))
         return pending->empty();
     uint32_t block = memoBlock(record(), f, recno_);
-    if (block == 0 || !memo_)
+    if (block == 0 || !impl_->memo)
         return true;
-    memo_->read(block, scratch_, 1);
+    impl_->memo->read(block, scratch_, 1);
     return scratch_.empty();
 }
 
@@ -560,7 +532,7 @@ void Table::setMemo(int index, std::string_view text)
     const Field& f = field(index);
     if (!f.memo)
         throw Error(ErrorKind::InvalidArgument, "Field " + f.name + " is not a memo", dbf_.path());
-    if (!memo_ || memo_->kind() != MemoKind::Fpt)
+    if (!impl_->memo || impl_->memo->kind() != MemoKind::Fpt)
         throw Error(ErrorKind::NotSupported, "Memos of this table cannot be written", dbf_.path());
     pendingMemos_[index] = std::string(text);
 }
@@ -574,15 +546,15 @@ void Table::post()
         RecordView old(dbf_, memoFile());
         old.point(original_.data(), recno_);
         old.setExact(exact_);
-        before = indexes_.keysOf(old);
+        before = impl_->indexes.keysOf(old);
     }
-    indexes_.beginChange();
+    impl_->indexes.beginChange();
     // Memos first: the record then points at text that is already on disk.
     for (auto& [index, text] : pendingMemos_) {
         const Field& f = field(index);
         const char* old = state_ == EditState::Edit ? original_.data() : current_.data();
         uint32_t oldBlock = state_ == EditState::Edit ? memoBlock(old, f, recno_) : 0;
-        FieldCodec::putMemoBlock(current_.data() + f.offset, f.length, memo_->write(oldBlock, text));
+        FieldCodec::putMemoBlock(current_.data() + f.offset, f.length, impl_->memo->write(oldBlock, text));
     }
     pendingMemos_.clear();
     const bool appended = state_ == EditState::Append;
@@ -594,10 +566,10 @@ void Table::post()
     }
     state_ = EditState::Browse;
     if (appended)
-        indexes_.added(*this, recno_);
+        impl_->indexes.added(impl_->record, recno_);
     else
-        indexes_.changed(before, *this, recno_);
-    indexes_.commit();
+        impl_->indexes.changed(before, impl_->record, recno_);
+    impl_->indexes.commit();
     eof_ = false;
     bof_ = false;
     orderPositioned_ = false;
@@ -624,20 +596,7 @@ void Table::deleteRecord()
     requireBrowse("deleting");
     if (eof_)
         throw Error(ErrorKind::InvalidArgument, "There is no current record to delete", dbf_.path());
-    reload();
-    IndexSet::Keys before = indexes_.keysOf(*this);
-    indexes_.beginChange();
-    current_[0] = DbfFile::kDeletedMark;
-    dbf_.writeRecord(recno_, current_.data());
-    updateIndexes(before);
-}
-
-// Moves index entries whose key depends on what just changed in the current record.
-void Table::updateIndexes(const IndexSet::Keys& before)
-{
-    indexes_.changed(before, *this, recno_);
-    indexes_.commit();
-    orderPositioned_ = false;
+    writeMark(DbfFile::kDeletedMark);
 }
 
 void Table::recall()
@@ -646,20 +605,44 @@ void Table::recall()
     requireBrowse("recalling");
     if (eof_)
         throw Error(ErrorKind::InvalidArgument, "There is no current record to recall", dbf_.path());
+    writeMark(DbfFile::kLiveMark);
+}
+
+// Writes the current record's delete mark and moves the index entries whose
+// key or FOR result depends on it.
+void Table::writeMark(char mark)
+{
     reload();
-    IndexSet::Keys before = indexes_.keysOf(*this);
-    indexes_.beginChange();
-    current_[0] = DbfFile::kLiveMark;
+    const IndexSet::Keys before = impl_->indexes.keysOf(impl_->record);
+    impl_->indexes.beginChange();
+    current_[0] = mark;
     dbf_.writeRecord(recno_, current_.data());
-    updateIndexes(before);
+    impl_->indexes.changed(before, impl_->record, recno_);
+    impl_->indexes.commit();
+    orderPositioned_ = false;
 }
 
 // ---------------------------------------------------------------------------
 // Queries
 
+const MemoFile* Table::memoFile() const
+{
+    return impl_->memo ? &*impl_->memo : nullptr;
+}
+
+const RecordSource& Table::currentRecord() const
+{
+    return impl_->record;
+}
+
+Expression Table::compile(std::string_view text) const
+{
+    return Expression::compile(text, impl_->record);
+}
+
 Expression Table::compileLogical(std::string_view text) const
 {
-    return Expression::compileLogical(text, *this);
+    return Expression::compileLogical(text, impl_->record);
 }
 
 void Table::setQuery(std::string_view text)
@@ -695,21 +678,27 @@ uint32_t Table::queryCount()
 bool Table::evalLogical(std::string_view text)
 {
     Expression expression = compileLogical(text);
-    return expression.evalLogical(*this);
+    return expression.evalLogical(impl_->record);
 }
 
 // ---------------------------------------------------------------------------
 // Indexes
 
+int Table::tagCount() const { return impl_->indexes.count(); }
+int Table::tagOrdinal(std::string_view name) const { return impl_->indexes.ordinalOf(name); }
+const IndexTagInfo& Table::tagInfo(int ordinal) const { return impl_->indexes.info(ordinal); }
+const std::string& Table::indexProblem() const { return impl_->indexes.problem(); }
+std::string Table::indexFileName(int ordinal) const { return impl_->indexes.fileOf(ordinal); }
+
 void Table::setOrder(int ordinal)
 {
     requireBrowse("changing the order");
     if (ordinal == 0) {
-        indexOrder_.reset();
-        order_ = natural_.get();
+        impl_->indexOrder.reset();
+        impl_->order = impl_->natural.get();
     } else {
-        indexOrder_ = indexes_.makeOrder(ordinal, *this);
-        order_ = indexOrder_.get();
+        impl_->indexOrder = impl_->indexes.makeOrder(ordinal, impl_->record);
+        impl_->order = impl_->indexOrder.get();
     }
     orderOrdinal_ = ordinal;
     orderPositioned_ = false;
@@ -717,7 +706,7 @@ void Table::setOrder(int ordinal)
 
 void Table::setOrder(std::string_view tagName)
 {
-    int ordinal = indexes_.ordinalOf(tagName);
+    int ordinal = impl_->indexes.ordinalOf(tagName);
     if (ordinal == 0)
         throw Error(ErrorKind::InvalidArgument, "The index has no tag " + std::string(tagName), dbf_.path());
     setOrder(ordinal);
@@ -726,13 +715,13 @@ void Table::setOrder(std::string_view tagName)
 void Table::closeIndexes()
 {
     setOrder(0);
-    indexes_.closeAll();
+    impl_->indexes.closeAll();
 }
 
 void Table::reopenIndexes()
 {
     closeIndexes();
-    indexes_.openProduction(dbf_.path(), mode_ == OpenMode::Exclusive);
+    impl_->indexes.openProduction(dbf_.path(), mode_ == OpenMode::Exclusive);
 }
 
 int Table::createTag(const std::string& name, const std::string& keyExpression, const std::string& forExpression)
@@ -740,8 +729,8 @@ int Table::createTag(const std::string& name, const std::string& keyExpression, 
     requireWritable("create an index");
     requireBrowse("indexing");
     setOrder(0);  // the tag list is read again
-    const bool hadIndex = indexes_.hasProduction();
-    int ordinal = indexes_.createTag(dbf_.path(), name, keyExpression, forExpression, dbf_, memoFile(), progress_);
+    const bool hadIndex = impl_->indexes.hasProduction();
+    int ordinal = impl_->indexes.createTag(dbf_.path(), name, keyExpression, forExpression, dbf_, memoFile(), progress_);
     if (!hadIndex)
         dbf_.setProductionIndexFlag(true);
     setOrder(ordinal);
@@ -750,7 +739,7 @@ int Table::createTag(const std::string& name, const std::string& keyExpression, 
 
 int Table::createStandaloneIndex(const std::string& path, const std::string& keyExpression)
 {
-    return indexes_.createStandalone(path, keyExpression);
+    return impl_->indexes.createStandalone(path, keyExpression);
 }
 
 void Table::addKey(int ordinal)
@@ -758,8 +747,8 @@ void Table::addKey(int ordinal)
     requireBrowse("adding a key");
     if (eof_)
         throw Error(ErrorKind::InvalidArgument, "There is no current record to index", dbf_.path());
-    indexes_.addKey(ordinal, *this, recno_);
-    indexes_.commit();
+    impl_->indexes.addKey(ordinal, impl_->record, recno_);
+    impl_->indexes.commit();
     orderPositioned_ = false;
 }
 
@@ -767,7 +756,7 @@ void Table::closeStandaloneIndex(int ordinal)
 {
     if (ordinal == orderOrdinal_)
         setOrder(0);
-    indexes_.closeStandalone(ordinal);
+    impl_->indexes.closeStandalone(ordinal);
     if (orderOrdinal_ > ordinal)
         setOrder(orderOrdinal_ - 1);
 }
@@ -775,16 +764,16 @@ void Table::closeStandaloneIndex(int ordinal)
 bool Table::seek(std::string_view key)
 {
     requireBrowse("seeking");
-    if (!indexOrder_)
+    if (!impl_->indexOrder)
         throw Error(ErrorKind::InvalidArgument, "Seek needs an index order", dbf_.path());
-    const IndexTagInfo& info = indexes_.info(orderOrdinal_);
+    const IndexTagInfo& info = impl_->indexes.info(orderOrdinal_);
     std::string wanted(key.substr(0, std::min<size_t>(key.size(), static_cast<size_t>(info.keyLength))));
     if (exact_ && info.keyType == 'C')
         wanted.resize(static_cast<size_t>(info.keyLength), ' ');
     bof_ = false;
     eof_ = false;
-    if (indexOrder_->seek(wanted) && seekVisible(true)) {
-        if (indexOrder_->key().substr(0, wanted.size()) == wanted)
+    if (impl_->indexOrder->seek(wanted) && seekVisible(true)) {
+        if (impl_->indexOrder->key().substr(0, wanted.size()) == wanted)
             return true;
         if (softSeek_)
             return false;
@@ -795,44 +784,7 @@ bool Table::seek(std::string_view key)
 
 std::vector<std::string> Table::checkIndexes()
 {
-    return indexes_.check(dbf_, memoFile());
-}
-
-std::vector<IndexTagInfo> Table::productionTags() const
-{
-    return indexes_.productionTags(dbf_.path());
-}
-
-void Table::rebuildIndex(const std::vector<IndexTagInfo>& tags)
-{
-    requireWritable("rebuild the index");
-    requireBrowse("rebuilding the index");
-    setBulkAppend(false);
-    const std::string path = dbf_.path();
-    const std::string newCdxPath = packedCdx(path);
-    const int restoreOrder = orderOrdinal_;
-    try {
-        indexes_.buildProduction(newCdxPath, tags, dbf_, memoFile(), [this](int p) { reportProgress(p); });
-        File(newCdxPath, File::Mode::ReadWrite).sync();
-    } catch (...) {
-        try {
-            removeFile(newCdxPath);
-        } catch (const Error&) {
-            // The failure of the build is the one to report; open removes the leftover.
-        }
-        throw;
-    }
-    setOrder(0);
-    indexes_.closeAll();
-    FileReplacement replacement(packMarker(path));
-    replacement.add(newCdxPath, IndexSet::productionPathFor(path));
-    replacement.commit();
-    IndexSet::clearPending(path);
-    dbf_.setProductionIndexFlag(true);
-    indexes_.openProduction(path, true);
-    if (restoreOrder <= indexes_.count())
-        setOrder(restoreOrder);
-    first();
+    return impl_->indexes.check(dbf_, memoFile());
 }
 
 // ---------------------------------------------------------------------------
@@ -842,155 +794,6 @@ void Table::reportProgress(int percent) const
 {
     if (progress_)
         progress_(std::clamp(percent, 0, 100));
-}
-
-void Table::pack()
-{
-    requireWritable("pack");
-    requireBrowse("packing");
-    setBulkAppend(false);
-    if (memo_ && memo_->kind() != MemoKind::Fpt)
-        throw Error(ErrorKind::NotSupported, "Packing a table with a dBase memo file is not supported", dbf_.path());
-    const std::string path = dbf_.path();
-    const std::string newDbfPath = packedDbf(path);
-    const std::string newMemoPath = packedMemo(path);
-    const std::string newCdxPath = packedCdx(path);
-    const int restoreOrder = orderOrdinal_;
-    reportProgress(0);
-    bool withIndex = false;
-    try {
-        writePacked(newDbfPath, newMemoPath, indexes_.hasProduction() ? 50 : 100);
-        withIndex = rebuildPackedIndex(newDbfPath, newMemoPath, newCdxPath);
-    } catch (...) {
-        // Leftovers go; a failure to remove one must not hide why the pack failed.
-        for (const auto& file : {newDbfPath, newMemoPath, newCdxPath}) {
-            try {
-                removeFile(file);
-            } catch (const Error&) {
-            }
-        }
-        throw;
-    }
-    setOrder(0);
-    indexes_.closeAll();
-    commitPacked(newDbfPath, newMemoPath, withIndex ? newCdxPath : std::string());
-    indexes_.openProduction(path, true);
-    if (restoreOrder <= indexes_.count())
-        setOrder(restoreOrder);
-    reportProgress(100);
-    first();
-}
-
-// Builds the production index of the packed files beside them; false when
-// the table has none.
-bool Table::rebuildPackedIndex(const std::string& newDbfPath, const std::string& newMemoPath,
-                               const std::string& newCdxPath)
-{
-    if (!indexes_.hasProduction())
-        return false;
-    DbfFile packed(newDbfPath, false);
-    std::optional<MemoFile> packedMemos;
-    if (memo_)
-        packedMemos.emplace(newMemoPath, MemoKind::Fpt, false);
-    indexes_.rebuildProductionInto(newCdxPath, packed, packedMemos ? &*packedMemos : nullptr,
-                                   [this](int p) { reportProgress(50 + p / 2); });
-    File(newCdxPath, File::Mode::ReadWrite).sync();
-    return true;
-}
-
-// Writes the records without a delete mark, and their memos, to new files.
-void Table::writePacked(const std::string& newDbfPath, const std::string& newMemoPath, int progressEnd)
-{
-    {
-        DbfFile::createLike(newDbfPath, dbf_);
-        DbfFile packed(newDbfPath, true);
-        packed.deferCount(true);
-        std::optional<MemoFile> packedMemos;
-        if (memo_) {
-            packedMemos.emplace(MemoFile::createFpt(newMemoPath, memo_->blockSize()));
-            packedMemos->deferHeader(true);
-        }
-        const uint32_t count = dbf_.recordCount();
-        std::string record;
-        std::string text;
-        int lastPercent = 0;
-        for (uint32_t r = 1; r <= count; ++r) {
-            record.assign(dbf_.record(r), dbf_.recordLength());
-            if (record[0] != DbfFile::kDeletedMark) {
-                for (const Field& f : dbf_.fields()) {
-                    if (!f.memo || !memo_)
-                        continue;
-                    memo_->read(memoBlock(record.data(), f, r), text);
-                    FieldCodec::putMemoBlock(record.data() + f.offset, f.length, packedMemos->write(0, text));
-                }
-                packed.appendRecord(record.data());
-            }
-            int percent = static_cast<int>(uint64_t(r) * progressEnd / count);
-            if (percent != lastPercent)
-                reportProgress(lastPercent = percent);
-        }
-        packed.deferCount(false);
-        packed.sync();
-        if (packedMemos) {
-            packedMemos->deferHeader(false);
-            packedMemos->sync();
-        }
-    }
-}
-
-// Puts the packed files in place of the old ones and reopens them.
-void Table::commitPacked(const std::string& newDbfPath, const std::string& newMemoPath, const std::string& newCdxPath)
-{
-    const std::string path = dbf_.path();
-    FileReplacement replacement(packMarker(path));
-    if (!newCdxPath.empty())
-        replacement.add(newCdxPath, IndexSet::productionPathFor(path));
-    if (memo_)
-        replacement.add(newMemoPath, memo_->path());
-    replacement.add(newDbfPath, path);
-    // Lock the new files before they take the old names, so no other
-    // program can slip in between.
-    DbfFile next(newDbfPath, true);
-    next.file().lock(true);
-    std::optional<MemoFile> nextMemo;
-    if (memo_)
-        nextMemo.emplace(newMemoPath, MemoKind::Fpt, true);
-    replacement.commit();
-    next.file().renamed(path);
-    if (nextMemo)
-        nextMemo->file().renamed(memo_->path());
-    unregisterOpen();
-    dbf_ = std::move(next);
-    memo_ = std::move(nextMemo);
-    natural_ = std::make_unique<NaturalOrder>(dbf_);
-    order_ = natural_.get();
-    registerOpen();
-}
-
-void Table::zap()
-{
-    requireWritable("zap");
-    requireBrowse("zapping");
-    setBulkAppend(false);
-    indexes_.beginChange();
-    dbf_.truncateRecords(0);
-    if (memo_)
-        memo_->clear();
-    indexes_.cleared();
-    indexes_.flush();
-    setEof();
-    bof_ = true;
-}
-
-void Table::copyStructure(const std::string& path) const
-{
-    DbfFile::createLike(path, dbf_);
-    if (dbf_.hasMemoFields()) {
-        std::string folder = folderOf(path);
-        std::string base = path.substr(folder.size());
-        auto dot = base.find_last_of('.');
-        MemoFile::createFpt(folder + (dot == std::string::npos ? base : base.substr(0, dot)) + ".FPT");
-    }
 }
 
 }  // namespace xbase

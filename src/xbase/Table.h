@@ -21,9 +21,7 @@
 
 #include "xbase/DbfFile.h"
 #include "xbase/Expression.h"
-#include "xbase/IndexSet.h"
-#include "xbase/MemoFile.h"
-#include "xbase/Order.h"
+#include "xbase/IndexTagInfo.h"
 #include "xbase/RecordSource.h"
 
 namespace xbase {
@@ -37,7 +35,9 @@ enum class EditState { Browse, Edit, Append };
 
 using ProgressFn = std::function<void(int percent)>;
 
-class Table final : public RecordSource {
+class MemoFile;
+
+class Table final {
 public:
     // Opens path (the DBF) and its memo file, found regardless of letter case.
     // Finishes a pack that was interrupted after it had committed.
@@ -45,27 +45,28 @@ public:
     // Creates an empty table and its memo file (when a field is a memo); leaves it closed.
     static void create(const std::string& path, const std::vector<FieldSpec>& fields);
 
-    ~Table() override;
+    ~Table();
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
     const std::string& path() const { return dbf_.path(); }
     bool readOnly() const { return mode_ == OpenMode::ReadOnly; }
     const DbfFile& dbf() const { return dbf_; }
-    const MemoFile* memoFile() const { return memo_ ? &*memo_ : nullptr; }
+    // The memo file, or nullptr when the table has none.
+    const MemoFile* memoFile() const;
 
-    // --- RecordSource: fields and the current record ----------------------
-    const std::vector<Field>& fields() const override { return dbf_.fields(); }
-    int fieldIndex(std::string_view name) const override;
-    std::string_view fieldBytes(int index) const override;
-    bool fieldIsNull(int index) const override;
-    void memoText(int index, std::string& out) const override;
-    bool isDeleted() const override { return record()[0] == DbfFile::kDeletedMark; }
-    bool exactCompare() const override { return exact_; }
+    // --- Fields -------------------------------------------------------------
+    const std::vector<Field>& fields() const { return dbf_.fields(); }
+    // Index of the field with this name (any letter case), or -1.
+    int fieldIndex(std::string_view name) const;
+    // The field's bytes in the current record, exactly as stored (full width).
+    std::string_view fieldBytes(int index) const;
+    // True when the Visual FoxPro null flag of the field is set.
+    bool fieldIsNull(int index) const;
 
     // --- Cursor -------------------------------------------------------------
     uint32_t recordCount() const { return dbf_.recordCount(); }
-    uint32_t recno() const override { return recno_; }
+    uint32_t recno() const { return recno_; }
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
     // Each returns true when it lands on a visible record.
@@ -115,9 +116,13 @@ public:
     void recall();
 
     // --- Queries ------------------------------------------------------------
-    // Compiles a logical expression against this table; throws
-    // InvalidArgument naming the fault.
+    // Compiles an expression (any type, or logical only) against this
+    // table's fields; throws InvalidArgument naming the fault. Evaluate it on
+    // currentRecord().
+    Expression compile(std::string_view text) const;
     Expression compileLogical(std::string_view text) const;
+    // The current record as expressions read it.
+    const RecordSource& currentRecord() const;
     // Sets the query (empty removes it). Navigation then visits only records
     // for which it is true.
     void setQuery(std::string_view text);
@@ -131,20 +136,20 @@ public:
     // Orders are numbered 1..tagCount(): the tags of the production index
     // (the CDX of the table's base name, opened with the table), then any
     // standalone indexes. Order 0 is record order.
-    int tagCount() const { return indexes_.count(); }
+    int tagCount() const;
     // The ordinal of a tag (any letter case), or 0 when there is none.
-    int tagOrdinal(std::string_view name) const { return indexes_.ordinalOf(name); }
-    const IndexTagInfo& tagInfo(int ordinal) const { return indexes_.info(ordinal); }
+    int tagOrdinal(std::string_view name) const;
+    const IndexTagInfo& tagInfo(int ordinal) const;
     // Why the production index could not be opened (it is then closed and
     // the table has no tags); empty when it is sound or absent.
-    const std::string& indexProblem() const { return indexes_.problem(); }
+    const std::string& indexProblem() const;
     // Sets the current order; the current record stays current.
     void setOrder(int ordinal);
     // By tag name; throws InvalidArgument when there is no such tag.
     void setOrder(std::string_view tagName);
     int order() const { return orderOrdinal_; }
     // The file that holds an order ("" for order 0).
-    std::string indexFileName(int ordinal) const { return indexes_.fileOf(ordinal); }
+    std::string indexFileName(int ordinal) const;
     // Closes every index (the files may then be deleted); order becomes 0.
     void closeIndexes();
     // Opens the production index again after closeIndexes().
@@ -204,7 +209,8 @@ public:
 
 private:
     Table(const std::string& path, OpenMode mode);
-    class NaturalOrder;
+    class CurrentRecord;
+    struct Impl;  // memo file, indexes, orders, the current record's source
 
     void requireBrowse(const char* what) const;
     void requireEditing() const;
@@ -219,7 +225,8 @@ private:
     void writePacked(const std::string& newDbfPath, const std::string& newMemoPath, int progressEnd);
     bool rebuildPackedIndex(const std::string& newDbfPath, const std::string& newMemoPath, const std::string& newCdxPath);
     void commitPacked(const std::string& newDbfPath, const std::string& newMemoPath, const std::string& newCdxPath);
-    void updateIndexes(const IndexSet::Keys& before);
+    void writeMark(char mark);
+    void memoText(int index, std::string& out) const;
     const std::string* pendingMemo(int index) const;
     char* fieldPtr(int index);
     const Field& field(int index) const;
@@ -230,7 +237,7 @@ private:
 
     OpenMode mode_;
     DbfFile dbf_;
-    std::optional<MemoFile> memo_;
+    std::unique_ptr<Impl> impl_;
     FileIdentity identity_;
     bool registered_ = false;
 
@@ -252,10 +259,6 @@ private:
     std::string queryText_;
     Expression query_;
 
-    IndexSet indexes_;
-    std::unique_ptr<Order> natural_;
-    std::unique_ptr<IndexOrder> indexOrder_;  // the current order when it is an index
-    Order* order_ = nullptr;                  // the current order
     int orderOrdinal_ = 0;
     bool orderPositioned_ = false;
     bool softSeek_ = false;

@@ -49,10 +49,10 @@ std::vector<Entry> walkForward(xbase::IndexCursor& cursor, const xbase::IndexTag
 
 }  // namespace
 
-char keyTypeOf(const std::string& keyExpression, const xbase::RecordSource& schema)
+char keyTypeOf(const std::string& keyExpression, const xbase::Table& schema)
 {
     try {
-        switch (xbase::Expression::compile(keyExpression, schema).type()) {
+        switch (schema.compile(keyExpression).type()) {
         case xbase::ValueType::Numeric: return 'N';
         case xbase::ValueType::Date: return 'D';
         case xbase::ValueType::Logical: return 'L';
@@ -83,7 +83,7 @@ void checkTableSeeks(xbase::Table& table)
         const xbase::IndexTagInfo& info = table.tagInfo(ordinal);
         if (!info.forExpression.empty())
             continue;
-        xbase::Expression key = xbase::Expression::compile(info.keyExpression, table);
+        xbase::Expression key = table.compile(info.keyExpression);
         for (uint32_t r = 1; r <= records; ++r) {
             const std::string where = "order " + info.name + ", record " + std::to_string(r);
             // A unique order holds only the first record of each key.
@@ -95,11 +95,11 @@ void checkTableSeeks(xbase::Table& table)
             // go() is checked there.
             if (info.keyType == 'D')
                 continue;
-            const std::string wanted(key.evalKey(table));
+            const std::string wanted(key.evalKey(table.currentRecord()));
             table.setOrder(ordinal);
             if (!table.seek(wanted))
                 fail("a sound index does not find the key of " + where);
-            if (key.evalKey(table) != wanted)
+            if (key.evalKey(table.currentRecord()) != wanted)
                 fail("a sound index finds another key for " + where + " (record " + std::to_string(table.recno()) + ")");
         }
     }

@@ -14,7 +14,6 @@
 
 #include "xbase/IndexCursor.h"
 #include "xbase/IndexTagInfo.h"
-#include "xbase/RecordSource.h"
 #include "xbase/Table.h"
 
 namespace fuzz {
@@ -23,7 +22,7 @@ using Entry = std::pair<std::string, uint32_t>;
 
 // The key type of an order from its key expression compiled against the
 // schema; 'C' when it does not compile (the file layer reads keys as bytes).
-char keyTypeOf(const std::string& keyExpression, const xbase::RecordSource& schema);
+char keyTypeOf(const std::string& keyExpression, const xbase::Table& schema);
 
 // Walks the table's current order (ordinal) both ways.
 void walkTableOrder(xbase::Table& table);

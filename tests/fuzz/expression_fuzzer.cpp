@@ -34,13 +34,14 @@ size_t keyWidth(const xbase::Expression& expression)
 
 void evaluate(xbase::Expression& expression, const xbase::Table& table)
 {
+    const xbase::RecordSource& record = table.currentRecord();
     switch (expression.type()) {
-    case xbase::ValueType::Logical: (void)expression.evalLogical(table); break;
-    case xbase::ValueType::Numeric: (void)expression.evalNumber(table); break;
+    case xbase::ValueType::Logical: (void)expression.evalLogical(record); break;
+    case xbase::ValueType::Numeric: (void)expression.evalNumber(record); break;
     case xbase::ValueType::Character:
-    case xbase::ValueType::Date: (void)expression.evalString(table); break;
+    case xbase::ValueType::Date: (void)expression.evalString(record); break;
     }
-    const std::string_view key = expression.evalKey(table);
+    const std::string_view key = expression.evalKey(record);
     if (key.size() != keyWidth(expression))
         fuzz::fail("the key of \"" + expression.text() + "\" on record " + std::to_string(table.recno()) + " has " +
                    std::to_string(key.size()) + " bytes, its width is " + std::to_string(keyWidth(expression)));
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     xbase::Expression expression;
     try {
-        expression = xbase::Expression::compile(text, *table);
+        expression = table->compile(text);
     } catch (const xbase::Error&) {
         return 0;  // bad text is refused
     }

@@ -193,18 +193,18 @@ struct TagSpec {
 // The entries of an order over the sample table, in record order.
 std::vector<fuzz::Entry> entriesOf(xbase::Table& table, const TagSpec& spec)
 {
-    xbase::Expression key = xbase::Expression::compile(spec.key, table);
+    xbase::Expression key = table.compile(spec.key);
     xbase::Expression condition;
     if (*spec.condition)
-        condition = xbase::Expression::compileLogical(spec.condition, table);
+        condition = table.compileLogical(spec.condition);
     std::vector<fuzz::Entry> entries;
     std::vector<std::string> seen;
     table.setShowDeleted(true);
     table.setOrder(0);
     for (bool on = table.first(); on; on = table.next()) {
-        if (!condition.isNull() && !condition.evalLogical(table))
+        if (!condition.isNull() && !condition.evalLogical(table.currentRecord()))
             continue;
-        std::string k(key.evalKey(table));
+        std::string k(key.evalKey(table.currentRecord()));
         if (spec.unique && std::find(seen.begin(), seen.end(), k) != seen.end())
             continue;
         seen.push_back(k);
@@ -232,7 +232,7 @@ private:
 
 xbase::IndexTagInfo infoOf(xbase::Table& table, const TagSpec& spec)
 {
-    xbase::Expression key = xbase::Expression::compile(spec.key, table);
+    xbase::Expression key = table.compile(spec.key);
     xbase::IndexTagInfo info;
     info.name = spec.name;
     info.keyExpression = spec.key;

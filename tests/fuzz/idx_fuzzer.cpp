@@ -27,9 +27,9 @@ void checkFile(const std::string& idxPath, const xbase::Table& schema)
         auto idx = xbase::IdxFile::open(idxPath, false);
         const xbase::IndexTagInfo& info = idx->info();
         try {
-            (void)xbase::Expression::compile(info.keyExpression, schema);
+            (void)schema.compile(info.keyExpression);
             if (!info.forExpression.empty())
-                (void)xbase::Expression::compileLogical(info.forExpression, schema);
+                (void)schema.compileLogical(info.forExpression);
         } catch (const xbase::Error&) {
             // The file layer reads the keys as bytes all the same.
         }

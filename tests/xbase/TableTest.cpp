@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "xbase/Error.h"
+#include "xbase/MemoFile.h"
 #include "xbase/FileReplacement.h"
 #include "xbase/Table.h"
 

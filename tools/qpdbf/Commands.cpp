@@ -8,6 +8,7 @@
 
 #include "xbase/CodePage1252.h"
 #include "xbase/Error.h"
+#include "xbase/MemoFile.h"
 #include "xbase/Table.h"
 
 namespace qpdbf {
@@ -132,13 +133,14 @@ int count(Table& table, const std::string& expr, std::ostream& out)
 
 int eval(Table& table, const std::string& text, std::ostream& out)
 {
-    auto expression = xbase::Expression::compile(text, table);
+    auto expression = table.compile(text);
+    const xbase::RecordSource& record = table.currentRecord();
     forEachRecord(table, [&] {
         out << table.recno() << " ";
         switch (expression.type()) {
-        case xbase::ValueType::Logical: out << (expression.evalLogical(table) ? ".T." : ".F."); break;
-        case xbase::ValueType::Numeric: out << expression.evalNumber(table); break;
-        default: out << "\"" << expression.evalString(table) << "\""; break;
+        case xbase::ValueType::Logical: out << (expression.evalLogical(record) ? ".T." : ".F."); break;
+        case xbase::ValueType::Numeric: out << expression.evalNumber(record); break;
+        default: out << "\"" << expression.evalString(record) << "\""; break;
         }
         out << "\n";
     });
