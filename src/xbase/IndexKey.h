@@ -5,6 +5,7 @@
 // bits inverted for values < 0 (a date key holds its Julian day number).
 // Logical keys are one byte, 'T' or 'F'. Character keys are the text padded
 // with blanks to the key length and need no help here.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,9 @@ constexpr int kIndexNumberKeyLength = 8;
 std::string indexNumberKey(double value);
 // Requires: key.size() == 8.
 double indexNumberFromKey(std::string_view key);
+// The key of a value typed as text, for an order of keyType: character
+// text as it is; a date as YYYYMMDD (blank: the empty date); a number; a
+// logical T, F, Y or N. Nothing when the text is no value of that type.
+std::optional<std::string> indexKeyOfText(char keyType, std::string_view text);
 
 }  // namespace xbase

@@ -164,8 +164,10 @@ public:
     void addKey(int ordinal);
     // Closes a standalone index (the file may then be deleted).
     void closeStandaloneIndex(int ordinal);
-    // Seeks a key in the current order. With exact off the key matches the
-    // start of index keys, with exact on the whole (blank-padded) key. Lands
+    // Seeks a key in the current order: text for a character order, a date
+    // as YYYYMMDD, a number or T/F for the others. With exact off a text key
+    // matches the start of index keys, with exact on the whole (blank-padded)
+    // key; other keys match whole values. Lands
     // on the first visible matching record and returns true; otherwise
     // returns false, staying on the next greater visible key when soft seek
     // is on, else at the end.

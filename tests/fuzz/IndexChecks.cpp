@@ -1,6 +1,7 @@
 #include "IndexChecks.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "FuzzSupport.h"
@@ -90,14 +91,17 @@ void checkTableSeeks(xbase::Table& table)
             table.setOrder(info.unique ? 0 : ordinal);
             if (!table.go(r))
                 fail("a sound index does not reach " + where);
-            // seek() hands its key to the order as it is, and a date order
-            // holds dates as numbers, not as the YYYYMMDD of evalKey(): only
-            // go() is checked there.
-            if (info.keyType == 'D')
-                continue;
+            // seek() takes values as typed: a date as the YYYYMMDD of
+            // evalKey(), a number as its text.
             const std::string wanted(key.evalKey(table.currentRecord()));
+            std::string typed = wanted;
+            if (info.keyType == 'N') {
+                char text[40];
+                std::snprintf(text, sizeof text, "%.17g", key.evalNumber(table.currentRecord()));
+                typed = text;
+            }
             table.setOrder(ordinal);
-            if (!table.seek(wanted))
+            if (!table.seek(typed))
                 fail("a sound index does not find the key of " + where);
             if (key.evalKey(table.currentRecord()) != wanted)
                 fail("a sound index finds another key for " + where + " (record " + std::to_string(table.recno()) + ")");

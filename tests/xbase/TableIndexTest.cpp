@@ -175,6 +175,53 @@ TEST(TableSeek, ExactSoftAndHiddenRecords)
     EXPECT_THROW(table->seek("X"), Error);
 }
 
+// Dates, numbers and logicals are typed as text and found by value in
+// orders that store them as numbers and flags.
+TEST(TableSeek, DatesNumbersAndLogicalsByValue)
+{
+    TempDir dir;
+    const std::string path = dir.file("V.DBF");
+    Table::create(path, {{"BORN", 'D', 8, 0}, {"SCORE", 'N', 6, 2}, {"OK", 'L', 1, 0}});
+    auto table = Table::open(path);
+    const std::vector<std::vector<const char*>> rows = {
+        {"19981010", "12.5", "T"}, {"", "-3", "F"}, {"20000229", "100", "T"}, {"19700101", "0.25", "F"}};
+    for (const auto& row : rows) {
+        table->append();
+        for (int i = 0; i < 3; ++i)
+            table->setString(i, row[static_cast<size_t>(i)]);
+        table->post();
+    }
+    table->createTag("BORN", "BORN");
+    table->createTag("SCORE", "SCORE");
+    table->createTag("OK", "OK");
+
+    struct Case {
+        const char* tag;
+        const char* key;
+        bool soft;
+        bool found;
+        uint32_t recno;  // 0: end of file
+    };
+    const std::vector<Case> cases = {
+        {"BORN", "19981010", false, true, 1},  {"BORN", "20000229", false, true, 3},
+        {"BORN", "", false, true, 2},          {"BORN", "        ", false, true, 2},
+        {"BORN", "19990101", false, false, 0}, {"BORN", "19990101", true, false, 3},
+        {"BORN", "1998", false, false, 0},     {"BORN", "not a date", true, false, 0},
+        {"SCORE", "12.5", false, true, 1},     {"SCORE", " 12.50 ", false, true, 1},
+        {"SCORE", "-3", false, true, 2},       {"SCORE", "13", true, false, 3},
+        {"SCORE", "12", false, false, 0},      {"SCORE", "12x", false, false, 0},
+        {"OK", "T", false, true, 1},           {"OK", "n", false, true, 2},
+        {"OK", "?", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " '" + c.key + "'" + (c.soft ? " soft" : ""));
+        table->setOrder(c.tag);
+        table->setSoftSeek(c.soft);
+        EXPECT_EQ(table->seek(c.key), c.found);
+        EXPECT_EQ(table->eof() ? 0u : table->recno(), c.recno);
+    }
+}
+
 TEST(TableOrder, GoPositionsInTheOrderAndChangedKeysMove)
 {
     TempDir dir;
