@@ -372,31 +372,23 @@ std::unique_ptr<IndexCursor> CdxFile::cursor(int tag)
 
 void CdxFile::setCacheLimit(size_t bytes) { file_->setCacheLimit(bytes); }
 
-IndexVerifyReport CdxFile::verify()
+IndexVerifyReport CdxFile::verify(bool listPages)
 {
     flush();
     IndexVerifyReport report;
     report.pages = file_->pageCount();
     std::vector<uint8_t> pageUse(report.pages, 0);
-    auto markHeader = [&](uint32_t offset) {
-        for (uint32_t at = offset; at < offset + IndexHeader::kSize; at += kIndexPageSize) {
-            pageUse[at / kIndexPageSize] = 2;
-            ++report.headerPages;
-        }
-    };
-    markHeader(0);
-    for (const Tag& tag : tags_)
-        markHeader(tag.headerOffset);
-    report.directory = directory_->verify(pageUse, true, true);
-    for (const Tag& tag : tags_)
-        report.orders.push_back(tag.tree->verify(pageUse, tag.info.keyType != 0, tag.info.unique));
-    for (uint32_t page : file_->freePages()) {
-        if (pageUse[page / kIndexPageSize] != 0)
-            throw Error(ErrorKind::Corrupt, "free page " + std::to_string(page) + " is also in use", path());
-        pageUse[page / kIndexPageSize] = 3;
-        ++report.freePages;
+    std::vector<IndexPageUse>* list = listPages ? &report.pageList : nullptr;
+    verifyHeaderPages(0, IndexHeader::kSize, -1, pageUse, report, listPages);
+    for (size_t t = 0; t < tags_.size(); ++t)
+        verifyHeaderPages(tags_[t].headerOffset, IndexHeader::kSize, static_cast<int>(t), pageUse, report, listPages);
+    report.directory = directory_->verify(pageUse, true, true, list, -1);
+    for (size_t t = 0; t < tags_.size(); ++t) {
+        const Tag& tag = tags_[t];
+        report.orders.push_back(
+            tag.tree->verify(pageUse, tag.info.keyType != 0, tag.info.unique, list, static_cast<int>(t)));
     }
-    report.lostPages = static_cast<uint32_t>(std::count(pageUse.begin(), pageUse.end(), 0));
+    finishVerify(*file_, pageUse, report, listPages);
     return report;
 }
 

@@ -96,7 +96,8 @@ public:
     void setCacheLimit(size_t bytes);
     // Flushes, then checks every tree, the free list and that no page is
     // used twice; throws Error(Corrupt) naming the first fault.
-    IndexVerifyReport verify();
+    // With listPages, report.pageList tells what every page of the file is.
+    IndexVerifyReport verify(bool listPages = false);
 
 private:
     struct Tag;

@@ -220,22 +220,16 @@ std::unique_ptr<IndexCursor> IdxFile::cursor()
 
 void IdxFile::setCacheLimit(size_t bytes) { file_->setCacheLimit(bytes); }
 
-IndexVerifyReport IdxFile::verify()
+IndexVerifyReport IdxFile::verify(bool listPages)
 {
     flush();
     IndexVerifyReport report;
     report.pages = file_->pageCount();
     std::vector<uint8_t> pageUse(report.pages, 0);
-    pageUse[0] = pageUse[1] = 2;
-    report.headerPages = 2;
-    report.orders.push_back(tree_->verify(pageUse, info_.keyType != 0, info_.unique));
-    for (uint32_t page : file_->freePages()) {
-        if (pageUse[page / kIndexPageSize] != 0)
-            throw Error(ErrorKind::Corrupt, "free page " + std::to_string(page) + " is also in use", path());
-        pageUse[page / kIndexPageSize] = 3;
-        ++report.freePages;
-    }
-    report.lostPages = static_cast<uint32_t>(std::count(pageUse.begin(), pageUse.end(), 0));
+    verifyHeaderPages(0, IndexHeader::kSize, 0, pageUse, report, listPages);
+    report.orders.push_back(tree_->verify(pageUse, info_.keyType != 0, info_.unique,
+                                          listPages ? &report.pageList : nullptr, 0));
+    finishVerify(*file_, pageUse, report, listPages);
     return report;
 }
 

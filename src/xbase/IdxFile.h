@@ -70,7 +70,8 @@ public:
     // larger than the raw share is read again in parts as it is used.
     void setCacheLimit(size_t bytes);
     // Flushes, then checks the tree and the free list; throws Error(Corrupt).
-    IndexVerifyReport verify();
+    // With listPages, report.pageList tells what every page of the file is.
+    IndexVerifyReport verify(bool listPages = false);
 
 private:
     IdxFile();

@@ -1,6 +1,8 @@
 // The engine tool, run as a person would run it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TestSupport.h"
 
 using namespace testsupport;
@@ -56,6 +58,41 @@ TEST(Qpdbf, CreatesFillsIndexesAndPacks)
     EXPECT_EQ(qpdbf("reindex " + table), "1 tags rebuilt\n");
     EXPECT_EQ(qpdbf("pack " + table), "2 records\n");
     EXPECT_EQ(qpdbf("check " + table), "1 orders sound\n");
+}
+
+// A CDX page by page: every page once, in file order, each named by what
+// it is; a damaged one is refused with the engine's message.
+TEST(Qpdbf, ListsAnIndexPageByPage)
+{
+    TempDir dir;
+    const std::string table = dir.file("T.DBF");
+    qpdbf("create " + table + " NAME:C:10");
+    std::string rows = "NAME\r\n";
+    for (int i = 0; i < 200; ++i)
+        rows += "Name" + std::to_string(i) + "\r\n";
+    writeFile(dir.file("rows.csv"), rows);
+    qpdbf("append-csv " + table + " " + dir.file("rows.csv"));
+    qpdbf("index " + table + " NAME 'UPPER(NAME)'");
+
+    const std::string listing = qpdbf("pages " + dir.file("T.CDX"));
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(listing.substr(start, end - start));
+    ASSERT_GE(lines.size(), 7u) << listing;
+    const size_t pages = std::filesystem::file_size(dir.file("T.CDX")) / 512;
+    EXPECT_EQ(lines.back(), std::to_string(pages) + " pages: 4 header, 0 free, 0 lost") << listing;
+    ASSERT_EQ(lines.size(), pages + 1) << listing;
+    for (size_t p = 0; p < pages; ++p)
+        EXPECT_EQ(lines[p].substr(0, lines[p].find(' ')), std::to_string(p * 512)) << lines[p];
+    EXPECT_EQ(lines[0], "0 header    directory");
+    EXPECT_EQ(lines[2], "1024 leaf      directory, level 1 (root), 1 entries, left -1, right -1");
+    EXPECT_NE(listing.find("interior  order NAME, level 1 (root)"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("leaf      order NAME, level 2, "), std::string::npos) << listing;
+
+    writeFile(dir.file("BAD.CDX"), std::string(1024, '\x5A'));
+    int status = 0;
+    EXPECT_NE(qpdbf("pages " + dir.file("BAD.CDX"), &status).find("BAD.CDX"), std::string::npos);
+    EXPECT_EQ(status, 1);
 }
 
 }  // namespace

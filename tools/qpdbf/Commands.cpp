@@ -6,8 +6,10 @@
 #include <iostream>
 #include <map>
 
+#include "xbase/CdxFile.h"
 #include "xbase/CodePage1252.h"
 #include "xbase/Error.h"
+#include "xbase/IdxFile.h"
 #include "xbase/MemoFile.h"
 #include "xbase/Table.h"
 
@@ -299,6 +301,52 @@ int check(Table& table, std::ostream& out)
     return faults.empty() ? 0 : 1;
 }
 
+std::string pageLine(const xbase::IndexPageUse& page, const std::vector<std::string>& orders)
+{
+    using Kind = xbase::IndexPageUse::Kind;
+    auto owner = [&] {
+        return page.order < 0 ? std::string("directory") : "order " + orders[static_cast<size_t>(page.order)];
+    };
+    auto sibling = [](uint32_t offset) { return offset == 0xFFFFFFFFu ? std::string("-1") : std::to_string(offset); };
+    const std::string where = std::to_string(page.offset) + " ";
+    switch (page.kind) {
+    case Kind::Header: return where + "header    " + owner();
+    case Kind::Free: return where + "free";
+    case Kind::Lost: return where + "lost";
+    case Kind::Interior:
+    case Kind::Leaf:
+        return where + (page.kind == Kind::Leaf ? "leaf      " : "interior  ") + owner() + ", level " +
+               std::to_string(page.depth) + (page.root ? " (root)" : "") + ", " + std::to_string(page.entries) +
+               " entries, left " + sibling(page.left) + ", right " + sibling(page.right);
+    }
+    return where;
+}
+
+// An index file page by page: what each 512-byte page is and holds.
+int pages(const std::string& path, std::ostream& out)
+{
+    std::string extension = path.substr(path.find_last_of('.') + 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    xbase::IndexVerifyReport report;
+    std::vector<std::string> orders;
+    if (extension == "IDX") {
+        auto idx = xbase::IdxFile::open(path, false);
+        report = idx->verify(true);
+        orders.push_back(idx->info().keyExpression);
+    } else {
+        auto cdx = xbase::CdxFile::open(path, false);
+        report = cdx->verify(true);
+        for (int t = 0; t < cdx->tagCount(); ++t)
+            orders.push_back(cdx->tagInfo(t).name);
+    }
+    for (const auto& page : report.pageList)
+        out << pageLine(page, orders) << "\n";
+    out << report.pages << " pages: " << report.headerPages << " header, " << report.freePages << " free, "
+        << report.lostPages << " lost\n";
+    return 0;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, const Options& options, std::ostream& out)
@@ -307,6 +355,8 @@ int run(const std::vector<std::string>& args, const Options& options, std::ostre
     const std::string& path = args[1];
     if (command == "create")
         return create(args);
+    if (command == "pages")
+        return pages(path, out);
     const bool writes = command == "append-csv" || command == "pack" || command == "zap" || command == "index" ||
                         command == "reindex";
     auto table = openTable(path, options, writes);

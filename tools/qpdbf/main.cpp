@@ -13,6 +13,7 @@
 //   qpdbf index FILE TAG EXPR            builds a tag
 //   qpdbf reindex FILE                   rebuilds every tag
 //   qpdbf check FILE                     verifies every tag against the records
+//   qpdbf pages INDEX                    a CDX or IDX page by page
 //
 // --deleted shows delete-marked records (hidden by default). Exit status 0
 // on success, 1 on an engine error (its message on stderr) or a failed
@@ -31,7 +32,7 @@ namespace {
 
 int usage()
 {
-    std::cerr << "usage: qpdbf info|dump|count|eval|create|append-csv|pack|zap|tags|order|seek|index|reindex|check FILE [ARGS]\n"
+    std::cerr << "usage: qpdbf info|dump|count|eval|create|append-csv|pack|zap|tags|order|seek|index|reindex|check|pages FILE [ARGS]\n"
                  "             [--json] [--deleted] [--exact] [--soft]\n";
     return 2;
 }

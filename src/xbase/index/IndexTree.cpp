@@ -688,7 +688,8 @@ void IndexTree::freeAllPages()
     ++modCount_;
 }
 
-IndexTreeStats IndexTree::verify(std::vector<uint8_t>& pageUse, bool checkOrder, bool unique)
+IndexTreeStats IndexTree::verify(std::vector<uint8_t>& pageUse, bool checkOrder, bool unique,
+                                 std::vector<IndexPageUse>* list, int order)
 {
     struct Item {
         uint32_t offset;
@@ -733,6 +734,9 @@ IndexTreeStats IndexTree::verify(std::vector<uint8_t>& pageUse, bool checkOrder,
                 corrupt(item.offset, "sibling pointers (" + std::to_string(node.left) + ", " +
                                          std::to_string(node.right) + ") disagree with the tree (" +
                                          std::to_string(expectLeft) + ", " + std::to_string(expectRight) + ")");
+            if (list)
+                list->push_back({item.offset, node.leaf ? IndexPageUse::Kind::Leaf : IndexPageUse::Kind::Interior, order,
+                                 node.root, stats.depth, node.count(), node.left, node.right});
             if (node.leaf) {
                 ++stats.leafPages;
                 stats.entries += static_cast<uint64_t>(node.count());
@@ -771,6 +775,37 @@ IndexTreeStats IndexTree::verify(std::vector<uint8_t>& pageUse, bool checkOrder,
         level = std::move(below);
     }
     return stats;
+}
+
+void verifyHeaderPages(uint32_t offset, uint32_t size, int order, std::vector<uint8_t>& pageUse,
+                       IndexVerifyReport& report, bool listPages)
+{
+    for (uint32_t at = offset; at < offset + size; at += kIndexPageSize) {
+        pageUse[at / kIndexPageSize] = 2;
+        ++report.headerPages;
+        if (listPages)
+            report.pageList.push_back({at, IndexPageUse::Kind::Header, order});
+    }
+}
+
+void finishVerify(IndexPageFile& file, std::vector<uint8_t>& pageUse, IndexVerifyReport& report, bool listPages)
+{
+    for (uint32_t page : file.freePages()) {
+        if (pageUse[page / kIndexPageSize] != 0)
+            throw Error(ErrorKind::Corrupt, "free page " + std::to_string(page) + " is also in use", file.path());
+        pageUse[page / kIndexPageSize] = 3;
+        ++report.freePages;
+        if (listPages)
+            report.pageList.push_back({page, IndexPageUse::Kind::Free});
+    }
+    report.lostPages = static_cast<uint32_t>(std::count(pageUse.begin(), pageUse.end(), 0));
+    if (!listPages)
+        return;
+    for (size_t page = 0; page < pageUse.size(); ++page)
+        if (pageUse[page] == 0)
+            report.pageList.push_back({static_cast<uint32_t>(page * kIndexPageSize), IndexPageUse::Kind::Lost});
+    std::sort(report.pageList.begin(), report.pageList.end(),
+              [](const IndexPageUse& a, const IndexPageUse& b) { return a.offset < b.offset; });
 }
 
 }  // namespace xbase

@@ -90,7 +90,9 @@ public:
     // sibling links at every level, equal depth; marks each page in
     // `pageUse` (1 per page) and throws Error(Corrupt) on a page used twice.
     // Requires: the file was flushed (the check reads pages as stored).
-    IndexTreeStats verify(std::vector<uint8_t>& pageUse, bool checkOrder, bool unique);
+    // With `list`, each page of the tree is added to it as belonging to `order`.
+    IndexTreeStats verify(std::vector<uint8_t>& pageUse, bool checkOrder, bool unique,
+                          std::vector<IndexPageUse>* list = nullptr, int order = -1);
 
 private:
     struct Step {
@@ -141,5 +143,12 @@ private:
 
 // Compares an entry with a search key on the search key's bytes, then record numbers.
 int compareIndexEntry(const char* entryKey, uint32_t entryRecno, std::string_view key, uint32_t recno);
+
+// The steps of a whole-file check that CDX and IDX share. Each marks pages in
+// `pageUse` (2 header, 3 free) and, when `listPages`, lists them in
+// report.pageList. finishVerify counts the lost pages and sorts the list.
+void verifyHeaderPages(uint32_t offset, uint32_t size, int order, std::vector<uint8_t>& pageUse,
+                       IndexVerifyReport& report, bool listPages);
+void finishVerify(IndexPageFile& file, std::vector<uint8_t>& pageUse, IndexVerifyReport& report, bool listPages);
 
 }  // namespace xbase
