@@ -7,7 +7,7 @@
 #include "data/NewFieldLengths.h"
 #include "platform/system/FileNoCase.h"
 #include "platform/system/ProgramDir.h"
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 #include "platform/ui/Messages.h"
 
 namespace app {

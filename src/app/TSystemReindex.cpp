@@ -11,7 +11,7 @@
 #include "platform/help/Help.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/CancelFlag.h"
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 #include "platform/ui/WhatsThis.h"
 
 namespace app {

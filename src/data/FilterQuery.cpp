@@ -7,7 +7,7 @@
 #include <QSaveFile>
 
 #include "platform/db/Cp1252.h"
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 #include "xbase/Error.h"
 #include "xbase/Table.h"
 

@@ -11,7 +11,7 @@
 #include "platform/db/DataTable.h"
 #include "platform/system/FileNoCase.h"
 #include "platform/system/ProgramDir.h"
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 #include "platform/ui/Messages.h"
 #include "xbase/Error.h"
 

@@ -12,11 +12,11 @@
 
 #include "DbTestSupport.h"
 #include "platform/db/DataSource.h"
-#include "platform/db/DbCheckBox.h"
-#include "platform/db/DbEdit.h"
-#include "platform/db/DbMemo.h"
-#include "platform/db/DbNavigator.h"
-#include "platform/db/DbText.h"
+#include "platform/dbcontrols/DbCheckBox.h"
+#include "platform/dbcontrols/DbEdit.h"
+#include "platform/dbcontrols/DbMemo.h"
+#include "platform/dbcontrols/DbNavigator.h"
+#include "platform/dbcontrols/DbText.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 using namespace platform;

@@ -10,7 +10,7 @@
 #include "DbTestSupport.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DataTableModel.h"
-#include "platform/db/DbGrid.h"
+#include "platform/dbcontrols/DbGrid.h"
 #include "platform/db/EditableTableModel.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "xbase/Table.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "DbTestSupport.h"
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "platform/ui/ShowingErrors.h"
 #include "xbase/Error.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/db/Cp1252.h"
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 #include "xbase/Error.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <exception>
 #include <optional>
 
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 
 namespace platform {
 

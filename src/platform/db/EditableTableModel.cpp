@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 #include "xbase/Error.h"
 
 namespace platform {

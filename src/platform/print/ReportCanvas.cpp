@@ -3,7 +3,7 @@
 #include "platform/print/FontCache.h"
 #include "platform/print/StreamPrinter.h"
 #include "platform/ui/DisplayText.h"
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 
 #include <QCoreApplication>
 #include <QLabel>

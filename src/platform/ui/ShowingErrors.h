@@ -16,7 +16,7 @@
 // Requires: a QApplication exists (the box is shown through UserInterface).
 #include <utility>
 
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 #include "platform/ui/Messages.h"
 
 namespace platform {

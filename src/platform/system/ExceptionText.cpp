@@ -1,4 +1,4 @@
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 
 #include <QFile>
 

@@ -18,7 +18,7 @@
 //     return valueOr([&] { return field->asString(); }, QString());
 //
 // Widget-free (QtCore only): the data layer uses it too. The wrapper that
-// shows the text in the error box is beside it (ShowingErrors.h).
+// shows the text in the error box is in platform/ui (ShowingErrors.h).
 #include <QString>
 
 #include <exception>

@@ -1,4 +1,4 @@
-#include "platform/db/DbEdit.h"
+#include "platform/dbcontrols/DbEdit.h"
 
 #include <QApplication>
 #include <QScopedValueRollback>
@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/db/Cp1252.h"
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 #include "platform/ui/Messages.h"
 
 namespace platform {

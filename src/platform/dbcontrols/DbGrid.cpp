@@ -1,4 +1,4 @@
-#include "platform/db/DbGrid.h"
+#include "platform/dbcontrols/DbGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -8,7 +8,7 @@
 
 #include "platform/db/DataTableModel.h"
 #include "platform/db/EditableTableModel.h"
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 #include "platform/ui/Messages.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
-#include "platform/db/DbText.h"
+#include "platform/dbcontrols/DbText.h"
 
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 
 namespace platform {
 

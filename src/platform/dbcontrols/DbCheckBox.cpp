@@ -1,6 +1,6 @@
-#include "platform/db/DbCheckBox.h"
+#include "platform/dbcontrols/DbCheckBox.h"
 
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 #include "platform/ui/ShowingErrors.h"
 
 namespace platform {

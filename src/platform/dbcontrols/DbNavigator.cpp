@@ -1,4 +1,4 @@
-#include "platform/db/DbNavigator.h"
+#include "platform/dbcontrols/DbNavigator.h"
 
 #include <QHBoxLayout>
 #include <QStyle>

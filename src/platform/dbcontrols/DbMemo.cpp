@@ -1,4 +1,4 @@
-#include "platform/db/DbMemo.h"
+#include "platform/dbcontrols/DbMemo.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "platform/db/Cp1252.h"
-#include "platform/ui/ExceptionText.h"
+#include "platform/system/ExceptionText.h"
 #include "platform/ui/Messages.h"
 
 namespace platform {
