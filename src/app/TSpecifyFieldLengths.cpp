@@ -25,32 +25,15 @@ namespace {
 constexpr int kHelpContext = 2097;
 constexpr int kBoxesPerColumn = 9;
 
-struct BoxDef {
-    data::LengthField field;
-    const char* label;
-};
-
-// The boxes in the order they are shown, down the first column, then the second.
-constexpr std::array<BoxDef, data::kAdjustableFieldCount> kBoxes = {{
-    {data::lfFNAME, "First Name"},
-    {data::lfLNAME, "Last Name"},
-    {data::lfPREFIX, "Prefix"},
-    {data::lfTITLE, "Title"},
-    {data::lfORG, "Organization"},
-    {data::lfSTREET, "Address #1"},
-    {data::lfSTREET2, "Address #2"},
-    {data::lfCITY, "City"},
-    {data::lfSTATE, "State"},
-    {data::lfZIP, "Zip/Postal"},
-    {data::lfCOUNTRY, "Country"},
-    {data::lfPHONE, "Phone #1"},
-    {data::lfPHONE2, "Phone #2"},
-    {data::lfFAX, "Fax"},
-    {data::lfEMAIL, "E-Mail"},
-    {data::lfCODES, "Codes"},
-    {data::lfUSER1, "Comments #1"},
-    {data::lfUSER2, "Comments #2"},
-}};
+// The adjustable fields in the order their boxes are shown, down the first
+// column, then the second.
+constexpr std::array<data::LengthField, data::kAdjustableFieldCount> kBoxOrder = [] {
+    std::array<data::LengthField, data::kAdjustableFieldCount> order{};
+    for (const data::AddressFieldDef& def : data::kAddressFields)
+        if (def.lengthField != data::kFixedWidth)
+            order[static_cast<size_t>(def.lengthBoxPosition)] = static_cast<data::LengthField>(def.lengthField);
+    return order;
+}();
 
 // The width a box holds, or nothing when its text is not a width from 10 to 80.
 std::optional<int> BoxWidth(const QLineEdit* box)
@@ -66,31 +49,36 @@ std::optional<int> BoxWidth(const QLineEdit* box)
 
 TSpecifyFieldLengths::TSpecifyFieldLengths(QWidget* parent) : QDialog(parent)
 {
+    createControls();
+    layOutControls();
+    connectControls();
+    ShowLengths(data::CurrentNewFieldLengths());
+    FinishToolDialog(this);
+}
+
+void TSpecifyFieldLengths::createControls()
+{
     setObjectName(QStringLiteral("SpecifyFieldLengths"));
     setWindowTitle(QStringLiteral("Specify Field Lengths"));
 
-    auto* grid = new QGridLayout;
-    for (size_t i = 0; i < kBoxes.size(); ++i) {
-        const BoxDef& def = kBoxes[i];
+    // Created in the order shown, which is the order Tab moves in.
+    for (const data::LengthField field : kBoxOrder) {
+        const size_t index = static_cast<size_t>(field);
         auto* box = new QLineEdit(this);
-        box->setObjectName(data::NewFieldLengthKey(def.field));
+        box->setObjectName(data::NewFieldLengthKey(field));
         box->setMaxLength(3);
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
         box->installEventFilter(this);
         EnterMovesFocus(box);
-        const QString label = QLatin1String(def.label);
+        const QString label = QLatin1String(data::adjustableField(field).lengthCaption);
         platform::SetWhatsThis(box, QStringLiteral("The number of characters the field \"") + label
                                         + QStringLiteral("\" holds in new address files (10 to 80)"));
         auto* caption = new QLabel(label, this);
-        caption->setObjectName(QStringLiteral("Label") + data::NewFieldLengthKey(def.field));
+        caption->setObjectName(QStringLiteral("Label") + data::NewFieldLengthKey(field));
         caption->setBuddy(box);
-        const int row = static_cast<int>(i) % kBoxesPerColumn;
-        const int column = static_cast<int>(i) / kBoxesPerColumn * 3;
-        grid->addWidget(caption, row, column);
-        grid->addWidget(box, row, column + 1);
-        boxes_[static_cast<size_t>(def.field)] = box;
+        boxes_[index] = box;
+        captions_[index] = caption;
     }
-    grid->setColumnMinimumWidth(2, 24);
 
     NoteLabel = new QLabel(
         QStringLiteral("NOTE: Minimum size = 10 characters                  Maximum size = 80 characters"), this);
@@ -112,21 +100,33 @@ TSpecifyFieldLengths::TSpecifyFieldLengths(QWidget* parent) : QDialog(parent)
     DefaultsButton = MakeButton(this, "DefaultsButton", QStringLiteral("Defaults"),
                                 QStringLiteral("Click here to show the standard field lengths"));
     MouseHelpButton = MakeMouseHelpButton(this);
+}
 
+void TSpecifyFieldLengths::layOutControls()
+{
+    auto* grid = new QGridLayout;
+    for (size_t i = 0; i < kBoxOrder.size(); ++i) {
+        const size_t field = static_cast<size_t>(kBoxOrder[i]);
+        const int row = static_cast<int>(i) % kBoxesPerColumn;
+        const int column = static_cast<int>(i) / kBoxesPerColumn * 3;
+        grid->addWidget(captions_[field], row, column);
+        grid->addWidget(boxes_[field], row, column + 1);
+    }
+    grid->setColumnMinimumWidth(2, 24);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(NoteLabel);
     layout->addWidget(UseForAllCheckBox);
     layout->addLayout(MakeButtonRow({OkButton, HelpButton, CancelButton, DefaultsButton}, MouseHelpButton));
+}
 
+void TSpecifyFieldLengths::connectControls()
+{
     connect(OkButton, &QPushButton::clicked, this, &TSpecifyFieldLengths::OkButtonClick);
     connect(HelpButton, &QPushButton::clicked, this, &TSpecifyFieldLengths::HelpButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TSpecifyFieldLengths::reject);
     connect(DefaultsButton, &QPushButton::clicked, this, &TSpecifyFieldLengths::DefaultsButtonClick);
-
-    ShowLengths(data::CurrentNewFieldLengths());
-    FinishToolDialog(this);
 }
 
 bool TSpecifyFieldLengths::eventFilter(QObject* watched, QEvent* event)

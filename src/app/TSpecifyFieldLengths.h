@@ -39,6 +39,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's steps, in order; ShowLengths loads the boxes.
+    void createControls();
+    void layOutControls();
+    void connectControls();
+
     void ShowLengths(const data::NewFieldLengths& lengths);
     // The leave-box rule for one box.
     void CheckBox(size_t field);
@@ -47,6 +52,7 @@ private:
     void HelpButtonClick();
 
     std::array<QLineEdit*, data::kAdjustableFieldCount> boxes_{};
+    std::array<QLabel*, data::kAdjustableFieldCount> captions_{};  // the boxes' labels
     std::array<int, data::kAdjustableFieldCount> remembered_{};
 
     QLabel* NoteLabel;

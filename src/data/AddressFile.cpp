@@ -1,6 +1,7 @@
 #include "data/AddressFile.h"
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include <QFile>
@@ -14,32 +15,6 @@
 #include "xbase/Table.h"
 
 namespace data {
-
-const std::array<AddressFieldDef, 23> kAddressFields = {{
-    {"LNAME", 'C', 0, lfLNAME, "Last Name"},
-    {"FNAME", 'C', 0, lfFNAME, "First Name"},
-    {"MIDDLE", 'C', 1, -1, "Middle"},
-    {"PREFIX", 'C', 0, lfPREFIX, "Prefix"},
-    {"TITLE", 'C', 0, lfTITLE, "Title"},
-    {"ORG", 'C', 0, lfORG, "Organization"},
-    {"STREET", 'C', 0, lfSTREET, "Address 1"},
-    {"STREET2", 'C', 0, lfSTREET2, "Address 2"},
-    {"CITY", 'C', 0, lfCITY, "City"},
-    {"STATE", 'C', 0, lfSTATE, "State"},
-    {"ZIP", 'C', 0, lfZIP, "Zip/Postal Code"},
-    {"COUNTRY", 'C', 0, lfCOUNTRY, "Country"},
-    {"DATE", 'C', 15, -1, "Actual Date"},
-    {"PHONE", 'C', 0, lfPHONE, "Phone 1"},
-    {"PHONE2", 'C', 0, lfPHONE2, "Phone 2"},
-    {"FAX", 'C', 0, lfFAX, "Fax"},
-    {"EMAIL", 'C', 0, lfEMAIL, "Email"},
-    {"CODES", 'C', 0, lfCODES, "Codes"},
-    {"USER1", 'C', 0, lfUSER1, "Comment 1"},
-    {"USER2", 'C', 0, lfUSER2, "Comment 2"},
-    {"ISDEL", 'L', 1, -1, "Deleted"},
-    {"TAG", 'C', 8, -1, ""},
-    {"MEMO", 'M', 10, -1, ""},
-}};
 
 const std::array<AddressTagDef, 26> kAddressTags = {{
     {"NAME", "UPPER(LNAME-FNAME)"}, {"LNAME", "UPPER(LNAME)+UPPER(FNAME)"}, {"FNAME", "UPPER(FNAME)"},
@@ -61,55 +36,67 @@ const std::array<const char*, 26> kTagCheckOrder = {
 
 namespace {
 
-const AddressFieldDef* findAddressField(const char* name)
-{
-    for (const auto& f : kAddressFields)
-        if (qstrcmp(f.name, name) == 0)
-            return &f;
-    return nullptr;
-}
-
-// The field list in the browse grid's default order; calculated fields carry
-// their label and width (stored ones take theirs from the record layout).
-struct ListEntry {
+// The calculated fields of the grid, beside the stored ones of kAddressFields.
+struct CalculatedFieldDef {
     const char* name;
-    bool calculated;
+    platform::FieldDataType type;
     const char* label;
     int width;
+    int gridPosition;
+    bool visible;
 };
-constexpr ListEntry kFieldList[] = {
-    {"Tagged", true, "Tagged", 1},
-    {"FullName", true, "Full Name", 35},
-    {"FullNameWithPrefix", true, "Full Name & Prefix", 35},
-    {"CityStateZip", true, "City, State & Zip", 35},
-    {"LNAME", false, nullptr, 0}, {"FNAME", false, nullptr, 0}, {"MIDDLE", false, nullptr, 0},
-    {"PREFIX", false, nullptr, 0}, {"TITLE", false, nullptr, 0}, {"ORG", false, nullptr, 0},
-    {"STREET", false, nullptr, 0}, {"STREET2", false, nullptr, 0}, {"CITY", false, nullptr, 0},
-    {"STATE", false, nullptr, 0}, {"ZIP", false, nullptr, 0}, {"COUNTRY", false, nullptr, 0},
-    {"PHONE", false, nullptr, 0}, {"PHONE2", false, nullptr, 0}, {"FAX", false, nullptr, 0},
-    {"EMAIL", false, nullptr, 0}, {"CODES", false, nullptr, 0}, {"USER1", false, nullptr, 0},
-    {"USER2", false, nullptr, 0}, {"MEMO", false, nullptr, 0}, {"ISDEL", false, nullptr, 0},
-    {"DATE", false, nullptr, 0},
-    {"DisplayDate", true, "Date", 12},
-    {"TAG", false, nullptr, 0},
+constexpr CalculatedFieldDef kCalculatedFields[] = {
+    {"Tagged", platform::FieldDataType::Boolean, "Tagged", 1, 0, true},
+    {"FullName", platform::FieldDataType::String, "Full Name", 35, 1, false},
+    {"FullNameWithPrefix", platform::FieldDataType::String, "Full Name & Prefix", 35, 2, false},
+    {"CityStateZip", platform::FieldDataType::String, "City, State & Zip", 35, 3, false},
+    {"DisplayDate", platform::FieldDataType::String, "Date", 12, 26, true},
 };
 
-struct DisplayWidth {
-    const char* name;
-    int width;
-};
-constexpr DisplayWidth kDisplayWidths[] = {
-    {"LNAME", 20}, {"FNAME", 15}, {"PREFIX", 4},  {"TITLE", 20},   {"ORG", 20},   {"STREET2", 20}, {"CITY", 15},
-    {"STATE", 5},  {"ZIP", 10},   {"COUNTRY", 15}, {"PHONE", 15},  {"PHONE2", 15}, {"USER1", 15},  {"USER2", 15},
-};
+constexpr int kGridFieldCount = static_cast<int>(kAddressFields.size() + std::size(kCalculatedFields));
 
-constexpr const char* kHiddenFields[] = {"FullName", "FullNameWithPrefix", "CityStateZip", "MEMO", "ISDEL", "DATE", "TAG"};
+// Every place of the grid's field list holds exactly one field.
+constexpr bool gridPositionsAreSound()
+{
+    std::array<int, kGridFieldCount> used{};
+    auto take = [&used](int position) {
+        if (position < 0 || position >= kGridFieldCount)
+            return false;
+        return ++used[static_cast<size_t>(position)] == 1;
+    };
+    for (const auto& f : kAddressFields)
+        if (!take(f.gridPosition))
+            return false;
+    for (const auto& f : kCalculatedFields)
+        if (!take(f.gridPosition))
+            return false;
+    return true;
+}
+static_assert(gridPositionsAreSound(), "the grid positions are 0.. without gaps or repeats");
+
+void addStoredField(platform::DataTable& table, const AddressFieldDef& def)
+{
+    platform::DataField* field = table.addStoredField(QLatin1String(def.name));
+    field->setDisplayLabel(QLatin1String(def.label));
+    if (def.displayWidth > 0)
+        field->setDisplayWidth(def.displayWidth);
+    field->setVisible(def.visible);
+}
+
+void addCalculatedField(platform::DataTable& table, const CalculatedFieldDef& def)
+{
+    platform::DataField* field = table.addCalculatedField(QLatin1String(def.name), def.type, def.width);
+    field->setDisplayLabel(QLatin1String(def.label));
+    if (def.type == platform::FieldDataType::Boolean)
+        field->setBooleanTexts(QStringLiteral("Yes"), QStringLiteral("No"));
+    field->setVisible(def.visible);
+}
 
 std::vector<xbase::FieldSpec> addressSpecs(const NewFieldLengths& widths)
 {
     std::vector<xbase::FieldSpec> specs;
     for (const auto& f : kAddressFields)
-        specs.push_back({f.name, f.type, f.lengthIndex >= 0 ? widths[f.lengthIndex] : f.fixedWidth, 0});
+        specs.push_back({f.name, f.type, f.lengthField != kFixedWidth ? widths[f.lengthField] : f.fixedWidth, 0});
     return specs;
 }
 
@@ -130,25 +117,14 @@ void buildAddressTags(xbase::Table& table)
 void ConfigureAddressFields(platform::DataTable& table)
 {
     table.clearFields();
-    for (const ListEntry& entry : kFieldList) {
-        platform::DataField* field;
-        if (entry.calculated) {
-            const bool logical = qstrcmp(entry.name, "Tagged") == 0;
-            field = table.addCalculatedField(QLatin1String(entry.name),
-                                             logical ? platform::FieldDataType::Boolean : platform::FieldDataType::String,
-                                             entry.width);
-            field->setDisplayLabel(QLatin1String(entry.label));
-            if (logical)
-                field->setBooleanTexts(QStringLiteral("Yes"), QStringLiteral("No"));
-        } else {
-            field = table.addStoredField(QLatin1String(entry.name));
-            field->setDisplayLabel(QLatin1String(findAddressField(entry.name)->label));
-        }
+    for (int position = 0; position < kGridFieldCount; ++position) {
+        for (const auto& def : kAddressFields)
+            if (def.gridPosition == position)
+                addStoredField(table, def);
+        for (const auto& def : kCalculatedFields)
+            if (def.gridPosition == position)
+                addCalculatedField(table, def);
     }
-    for (const DisplayWidth& w : kDisplayWidths)
-        table.fieldByName(QLatin1String(w.name))->setDisplayWidth(w.width);
-    for (const char* name : kHiddenFields)
-        table.fieldByName(QLatin1String(name))->setVisible(false);
 }
 
 bool CreateAddressFile(const QString& path, const NewFieldLengths& widths)

@@ -1,6 +1,6 @@
 #pragma once
-// The address file: the record layout (23 stored fields, the calculated
-// fields, labels and display widths), its 26 index tags, and how an address
+// The address file: the record layout (the 23 stored fields of
+// AddressFields.h and the calculated fields of the grid), its 26 index tags, and how an address
 // file is created, opened, checked and rebuilt. The main window owns the
 // table; these routines work on the table they are given and tell the user
 // with the program's messages where they fail.
@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include "data/AddressFields.h"
 #include "data/NewFieldLengths.h"
 
 namespace platform {
@@ -19,15 +20,6 @@ class Table;
 }
 
 namespace data {
-
-struct AddressFieldDef {
-    const char* name;
-    char type;
-    int fixedWidth;       // 0: the width comes from NewFieldLengths
-    int lengthIndex;      // index into NewFieldLengths, or -1
-    const char* label;    // display label ("" for TAG and MEMO)
-};
-extern const std::array<AddressFieldDef, 23> kAddressFields;
 
 struct AddressTagDef {
     const char* name;

@@ -22,15 +22,6 @@ QString KeyOf(size_t field)
 
 }  // namespace
 
-const std::array<const char*, kAdjustableFieldCount> kLengthFieldNames = {
-    "LNAME", "FNAME", "PREFIX", "TITLE", "ORG",   "STREET", "STREET2", "CITY",  "STATE",
-    "ZIP",   "COUNTRY", "PHONE", "PHONE2", "FAX", "EMAIL",  "CODES",   "USER1", "USER2",
-};
-
-const std::array<int, kAdjustableFieldCount> kDefaultFieldLengths = {
-    30, 30, 12, 30, 30, 40, 40, 30, 20, 10, 30, 30, 30, 40, 40, 30, 40, 40,
-};
-
 NewFieldLengths::NewFieldLengths() : widths(kDefaultFieldLengths) {}
 
 NewFieldLengths& CurrentNewFieldLengths()

@@ -1,20 +1,15 @@
 #pragma once
 // NewFieldLengths: the widths given to the 18 adjustable character fields of
 // a new address file, kept for the process and in the settings file section
-// "NewFileFieldLengths".
+// "NewFileFieldLengths". The fields, their keys and defaults are rows of
+// kAddressFields (AddressFields.h).
 #include <array>
 
 #include <QString>
 
+#include "data/AddressFields.h"
+
 namespace data {
-
-constexpr int kAdjustableFieldCount = 18;
-
-// The adjustable fields in the order of the settings keys.
-enum LengthField {
-    lfLNAME, lfFNAME, lfPREFIX, lfTITLE, lfORG, lfSTREET, lfSTREET2, lfCITY, lfSTATE,
-    lfZIP, lfCOUNTRY, lfPHONE, lfPHONE2, lfFAX, lfEMAIL, lfCODES, lfUSER1, lfUSER2,
-};
 
 struct NewFieldLengths {
     std::array<int, kAdjustableFieldCount> widths;
@@ -24,10 +19,23 @@ struct NewFieldLengths {
     int operator[](int field) const { return widths[static_cast<size_t>(field)]; }
 };
 
+namespace detail {
+template <class T, class Column>
+constexpr std::array<T, kAdjustableFieldCount> adjustableColumn(Column column)
+{
+    std::array<T, kAdjustableFieldCount> values{};
+    for (int field = 0; field < kAdjustableFieldCount; ++field)
+        values[static_cast<std::size_t>(field)] = column(adjustableField(field));
+    return values;
+}
+}  // namespace detail
+
 // Field names without the "Field" prefix of their keys, in LengthField order.
-extern const std::array<const char*, kAdjustableFieldCount> kLengthFieldNames;
+inline constexpr std::array<const char*, kAdjustableFieldCount> kLengthFieldNames =
+    detail::adjustableColumn<const char*>([](const AddressFieldDef& def) { return def.name; });
 // Defaults of the settings (a missing or out-of-range key).
-extern const std::array<int, kAdjustableFieldCount> kDefaultFieldLengths;
+inline constexpr std::array<int, kAdjustableFieldCount> kDefaultFieldLengths =
+    detail::adjustableColumn<int>([](const AddressFieldDef& def) { return def.defaultLength; });
 
 // The settings key of a field: "Field" + its name ("FieldLNAME").
 QString NewFieldLengthKey(int field);
