@@ -23,31 +23,21 @@ namespace app {
 namespace {
 
 constexpr int kHelpContext = 1038;
-constexpr size_t kFirstCarry = 3;
-constexpr size_t kFirstSkip = 10;
 constexpr int kSkipRowsPerColumn = 6;
 
-// The captions of the check boxes, in data::kAddingFlags order.
-constexpr std::array<const char*, data::kAddingFlagCount> kCaptions = {
-    "Enter today's date in the date field",
-    "Automatically insert city and state/province",
-    "Automatically check for duplicate names",
-    // carried forward
-    "Organization", "Address 1", "Address 2", "City", "State/Province", "Zip/Postal Code", "Country",
-    // skipped
-    "Organization", "Phone #1", "E-Mail", "State/Province", "Zip/Postal Code", "Country", "Address 2",
-    "Last Name", "Middle Initial", "First Name", "Title", "Phone #2", "Fax", "Codes", "Prefix",
-    "Comments #1", "Date", "Comments #2",
-};
-
-QString HelpText(size_t index, const QString& caption)
+QString HelpText(const data::AddingFlag& flag)
 {
-    if (index < kFirstCarry)
+    const QString caption = QLatin1String(flag.caption);
+    switch (flag.group) {
+    case data::AddingFlagGroup::Option:
         return QStringLiteral("Check this to ") + caption.left(1).toLower() + caption.mid(1)
                + QStringLiteral(" when you add a new record");
-    if (index < kFirstSkip)
+    case data::AddingFlagGroup::Carry:
         return QStringLiteral("Check this to copy \"") + caption
                + QStringLiteral("\" from the previous record into each new record");
+    case data::AddingFlagGroup::Skip:
+        break;
+    }
     return QStringLiteral("Check this to skip \"") + caption
            + QStringLiteral("\" when you move through a new record with Tab or Enter");
 }
@@ -55,6 +45,15 @@ QString HelpText(size_t index, const QString& caption)
 }  // namespace
 
 TPreferences::TPreferences(QWidget* parent) : QDialog(parent)
+{
+    createControls();
+    layOutControls();
+    connectControls();
+    LoadPreferences();
+    FinishToolDialog(this);
+}
+
+void TPreferences::createControls()
 {
     setObjectName(QStringLiteral("Preferences"));
     setWindowTitle(QStringLiteral("Preferences"));
@@ -66,10 +65,10 @@ TPreferences::TPreferences(QWidget* parent) : QDialog(parent)
     HeadingLabel->setFont(bold);
 
     for (size_t i = 0; i < flags_.size(); ++i) {
-        const QString caption = QLatin1String(kCaptions[i]);
-        auto* box = new QCheckBox(caption, this);
-        box->setObjectName(QLatin1String(data::kAddingFlags[i].key));
-        platform::SetWhatsThis(box, HelpText(i, caption));
+        const data::AddingFlag& flag = data::kAddingFlags[i];
+        auto* box = new QCheckBox(QLatin1String(flag.caption), this);
+        box->setObjectName(QLatin1String(flag.key));
+        platform::SetWhatsThis(box, HelpText(flag));
         flags_[i] = box;
     }
 
@@ -79,27 +78,14 @@ TPreferences::TPreferences(QWidget* parent) : QDialog(parent)
     EnterMovesFocus(DefaultCountry);
     platform::SetWhatsThis(DefaultCountry, QStringLiteral("The country entered in a new record when no country "
                                                           "is carried forward; leave it empty for none"));
-    DefaultCountryLabel = new QLabel(QStringLiteral("Default Country Name"), this);
+    DefaultCountryLabel = new QLabel(QLatin1String(data::kAddingCountry.caption), this);
     DefaultCountryLabel->setObjectName(QStringLiteral("DefaultCountryLabel"));
     DefaultCountryLabel->setBuddy(DefaultCountry);
 
     CarryGroup = new QGroupBox(QStringLiteral("Carry forward the following fields:"), this);
     CarryGroup->setObjectName(QStringLiteral("CarryGroup"));
-    auto* carry = new QVBoxLayout(CarryGroup);
-    for (size_t i = kFirstCarry; i < kFirstSkip; ++i) {
-        flags_[i]->setParent(CarryGroup);
-        carry->addWidget(flags_[i]);
-    }
-    carry->addStretch();
-
     SkipGroup = new QGroupBox(QStringLiteral("Skip through the following fields:"), this);
     SkipGroup->setObjectName(QStringLiteral("SkipGroup"));
-    auto* skip = new QGridLayout(SkipGroup);
-    for (size_t i = kFirstSkip; i < flags_.size(); ++i) {
-        const int n = static_cast<int>(i - kFirstSkip);
-        flags_[i]->setParent(SkipGroup);
-        skip->addWidget(flags_[i], n % kSkipRowsPerColumn, n / kSkipRowsPerColumn);
-    }
 
     OkButton = MakeButton(this, "OkButton", QStringLiteral("Ok"),
                           QStringLiteral("Click here to keep these preferences"), true);
@@ -108,20 +94,40 @@ TPreferences::TPreferences(QWidget* parent) : QDialog(parent)
     HelpButton = MakeButton(this, "HelpButton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on the preferences"));
     MouseHelpButton = MakeMouseHelpButton(this);
+}
+
+void TPreferences::layOutControls()
+{
+    auto* options = new QVBoxLayout;
+    auto* carry = new QVBoxLayout(CarryGroup);
+    auto* skip = new QGridLayout(SkipGroup);
+    int skipped = 0;
+    for (size_t i = 0; i < flags_.size(); ++i) {
+        switch (data::kAddingFlags[i].group) {
+        case data::AddingFlagGroup::Option:
+            options->addWidget(flags_[i]);
+            break;
+        case data::AddingFlagGroup::Carry:
+            flags_[i]->setParent(CarryGroup);
+            carry->addWidget(flags_[i]);
+            break;
+        case data::AddingFlagGroup::Skip:
+            flags_[i]->setParent(SkipGroup);
+            skip->addWidget(flags_[i], skipped % kSkipRowsPerColumn, skipped / kSkipRowsPerColumn);
+            ++skipped;
+            break;
+        }
+    }
+    carry->addStretch();
 
     auto* country = new QHBoxLayout;
     country->addWidget(DefaultCountryLabel);
     country->addWidget(DefaultCountry, 1);
-
-    auto* options = new QVBoxLayout;
-    for (size_t i = 0; i < kFirstCarry; ++i)
-        options->addWidget(flags_[i]);
     options->addLayout(country);
 
     auto* groups = new QHBoxLayout;
     groups->addWidget(CarryGroup);
     groups->addWidget(SkipGroup, 1);
-
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(HeadingLabel);
@@ -129,28 +135,31 @@ TPreferences::TPreferences(QWidget* parent) : QDialog(parent)
     layout->addLayout(groups);
     layout->addLayout(MakeButtonRow({OkButton, CancelButton, HelpButton}, MouseHelpButton));
 
-    // Tab moves through the controls in the order they are shown.
+    // Tab moves through the controls in the order they are shown: the
+    // options, the country, then the carry and skip flags.
     QWidget* previous = nullptr;
     auto chain = [&previous](QWidget* next) {
         if (previous)
             setTabOrder(previous, next);
         previous = next;
     };
-    for (size_t i = 0; i < kFirstCarry; ++i)
-        chain(flags_[i]);
+    for (size_t i = 0; i < flags_.size(); ++i)
+        if (data::kAddingFlags[i].group == data::AddingFlagGroup::Option)
+            chain(flags_[i]);
     chain(DefaultCountry);
-    for (size_t i = kFirstCarry; i < flags_.size(); ++i)
-        chain(flags_[i]);
+    for (size_t i = 0; i < flags_.size(); ++i)
+        if (data::kAddingFlags[i].group != data::AddingFlagGroup::Option)
+            chain(flags_[i]);
     chain(OkButton);
     chain(CancelButton);
     chain(HelpButton);
+}
 
+void TPreferences::connectControls()
+{
     connect(OkButton, &QPushButton::clicked, this, &TPreferences::OkButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TPreferences::reject);
     connect(HelpButton, &QPushButton::clicked, this, &TPreferences::HelpButtonClick);
-
-    LoadPreferences();
-    FinishToolDialog(this);
 }
 
 QCheckBox* TPreferences::flagBox(const char* key) const

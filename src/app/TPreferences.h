@@ -36,6 +36,11 @@ public:
     QCheckBox* flagBox(const char* key) const;
 
 private:
+    // The constructor's steps, in order; LoadPreferences fills the controls.
+    void createControls();
+    void layOutControls();
+    void connectControls();
+
     void OkButtonClick();
     void HelpButtonClick();
 

@@ -1,5 +1,7 @@
 #include "data/Preferences.h"
 
+#include <limits>
+
 #include "data/TagId.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/SettingsFile.h"
@@ -23,68 +25,169 @@ platform::IniFile Settings()
     return platform::IniFile(platform::SettingsFile());
 }
 
-// The integer under key when it lies in first..last, else the default.
-int ReadChoice(const platform::IniFile& settings, const QString& section, const QString& key,
-               int defaultValue, int first, int last)
+// One key of a settings group: its name as stored (letter case included)
+// and the member of the group's struct that holds it, a flag, a number or
+// a text. A stored number outside minimum..maximum reads as the default.
+// The defaults are the values of the group's struct as it is constructed,
+// or those a reader is given (the envelope printer's orientation is the
+// printer's).
+template <class Group>
+struct SettingKey {
+    constexpr SettingKey() = default;
+    constexpr SettingKey(const char* name, bool Group::*member) : key(name), flag(member) {}
+    constexpr SettingKey(const char* name, int Group::*member, int first = std::numeric_limits<int>::min(),
+                         int last = std::numeric_limits<int>::max())
+        : key(name), number(member), minimum(first), maximum(last)
+    {
+    }
+    constexpr SettingKey(const char* name, QString Group::*member) : key(name), text(member) {}
+
+    const char* key = nullptr;
+    bool Group::*flag = nullptr;  // exactly one of the three is set
+    int Group::*number = nullptr;
+    QString Group::*text = nullptr;
+    int minimum = std::numeric_limits<int>::min();
+    int maximum = std::numeric_limits<int>::max();
+};
+
+// Out of line on purpose: inlined into a group that has no text key, GCC
+// follows the text branch of ReadGroup anyway and reports an access out of
+// the group's bounds (-Warray-bounds) on a path that never runs.
+[[gnu::noinline]] void AssignText(QString& target, const QString& value)
 {
-    const int value = settings.readInteger(section, key, defaultValue);
-    return value < first || value > last ? defaultValue : value;
+    target = value;
 }
+
+// Every key of the group from `section`; a missing or unreadable key gives
+// its default.
+template <class Group, size_t N>
+Group ReadGroup(const QString& section, const std::array<SettingKey<Group>, N>& keys, const Group& defaults = Group())
+{
+    const platform::IniFile settings = Settings();
+    Group group = defaults;
+    for (const SettingKey<Group>& row : keys) {
+        const QString key = QLatin1String(row.key);
+        if (row.flag) {
+            group.*row.flag = settings.readBool(section, key, defaults.*row.flag);
+        } else if (row.number) {
+            const int value = settings.readInteger(section, key, defaults.*row.number);
+            group.*row.number = value < row.minimum || value > row.maximum ? defaults.*row.number : value;
+        } else {
+            AssignText(group.*row.text, settings.readString(section, key, defaults.*row.text));
+        }
+    }
+    return group;
+}
+
+// Writes every key of the group in table order, also after one failed.
+template <class Group, size_t N>
+bool WriteGroup(const QString& section, const std::array<SettingKey<Group>, N>& keys, const Group& group)
+{
+    platform::IniFile settings = Settings();
+    bool written = true;
+    for (const SettingKey<Group>& row : keys) {
+        const QString key = QLatin1String(row.key);
+        if (row.flag)
+            written = settings.writeBool(section, key, group.*row.flag) && written;
+        else if (row.number)
+            written = settings.writeInteger(section, key, group.*row.number) && written;
+        else
+            written = settings.writeString(section, key, group.*row.text) && written;
+    }
+    return written;
+}
+
+using A = AddingPreferences;
+using G = AddingFlagGroup;
+
+constexpr std::array<AddingFlag, kAddingFlagCount> kAddingFlagRows = {{
+    {"PlugDate", &A::plugDate, G::Option, "Enter today's date in the date field"},
+    {"PlugCityState", &A::plugCityState, G::Option, "Automatically insert city and state/province"},
+    {"AutoDupCheck", &A::autoDupCheck, G::Option, "Automatically check for duplicate names"},
+    {"CarryOrg", &A::carryOrg, G::Carry, "Organization"},
+    {"CarrySA1", &A::carrySA1, G::Carry, "Address 1"},
+    {"CarrySA2", &A::carrySA2, G::Carry, "Address 2"},
+    {"CarryCity", &A::carryCity, G::Carry, "City"},
+    {"CarryState", &A::carryState, G::Carry, "State/Province"},
+    {"CarryZip", &A::carryZip, G::Carry, "Zip/Postal Code"},
+    {"CarryCountry", &A::carryCountry, G::Carry, "Country"},
+    {"SkipOrganization", &A::skipOrganization, G::Skip, "Organization"},
+    {"SkipPhone1", &A::skipPhone1, G::Skip, "Phone #1"},
+    {"SkipEmail", &A::skipEmail, G::Skip, "E-Mail"},
+    {"SkipState", &A::skipState, G::Skip, "State/Province"},
+    {"SkipZip", &A::skipZip, G::Skip, "Zip/Postal Code"},
+    {"SkipCountry", &A::skipCountry, G::Skip, "Country"},
+    {"SkipAddress2", &A::skipAddress2, G::Skip, "Address 2"},
+    {"SkipLastName", &A::skipLastName, G::Skip, "Last Name"},
+    {"SkipMiddleInitial", &A::skipMiddleInitial, G::Skip, "Middle Initial"},
+    {"SkipfirstName", &A::skipFirstName, G::Skip, "First Name"},
+    {"Skiptitle", &A::skipTitle, G::Skip, "Title"},
+    {"SkipPhone2", &A::skipPhone2, G::Skip, "Phone #2"},
+    {"SkipFax", &A::skipFax, G::Skip, "Fax"},
+    {"SkipCodes", &A::skipCodes, G::Skip, "Codes"},
+    {"SkipPrefix", &A::skipPrefix, G::Skip, "Prefix"},
+    {"SkipComments1", &A::skipComments1, G::Skip, "Comments #1"},
+    {"SkipDate", &A::skipDate, G::Skip, "Date"},
+    {"Skipcomments2", &A::skipComments2, G::Skip, "Comments #2"},
+}};
+
+constexpr AddingText kAddingCountryRow = {"DefaultCountry", &A::defaultCountry, "Default Country Name"};
+
+// Section "Adding": the flags, then the country.
+constexpr std::array<SettingKey<A>, kAddingFlagCount + 1> kAddingKeys = [] {
+    std::array<SettingKey<A>, kAddingFlagCount + 1> keys{};
+    for (size_t i = 0; i < kAddingFlagRows.size(); ++i)
+        keys[i] = SettingKey<A>(kAddingFlagRows[i].key, kAddingFlagRows[i].member);
+    keys[kAddingFlagCount] = SettingKey<A>(kAddingCountryRow.key, kAddingCountryRow.member);
+    return keys;
+}();
+
+// Sections "Letter" and "Label".
+const std::array<SettingKey<DefaultFontPreference>, 4> kFontKeys = {{
+    {"DefaultFontName", &DefaultFontPreference::name},
+    {"DefaultFontSize", &DefaultFontPreference::pointSize, 1},  // below one point: the default
+    {"DefaultFontBold", &DefaultFontPreference::bold},
+    {"DefaultFontItalic", &DefaultFontPreference::italic},
+}};
+
+// Each number picks a radio button.
+const std::array<SettingKey<EnvelopeFeedPreference>, 4> kEnvelopeFeedKeys = {{
+    {"Orientation", &EnvelopeFeedPreference::orientation, 0, 1},
+    {"Facing", &EnvelopeFeedPreference::facing, 0, 1},
+    {"Position", &EnvelopeFeedPreference::position, 0, 2},
+    {"ClockWiseRotation", &EnvelopeFeedPreference::clockwiseRotation},
+}};
+
+const std::array<SettingKey<EnvelopePrinterPreference>, 4> kEnvelopePrinterKeys = {{
+    {"Printer", &EnvelopePrinterPreference::printer},
+    {"Bin", &EnvelopePrinterPreference::bin},
+    {"Paper", &EnvelopePrinterPreference::paper},
+    {"Orientation", &EnvelopePrinterPreference::orientation},
+}};
+
+const std::array<SettingKey<DialingPreference>, 4> kDialingKeys = {{
+    {"Prefix", &DialingPreference::prefix},
+    {"Init", &DialingPreference::init},
+    {"Port", &DialingPreference::port, 0, 3},
+    {"Method", &DialingPreference::method, 0, 1},
+}};
 
 }  // namespace
 
-const std::array<AddingFlag, kAddingFlagCount> kAddingFlags = {{
-    {"PlugDate", &AddingPreferences::plugDate},
-    {"PlugCityState", &AddingPreferences::plugCityState},
-    {"AutoDupCheck", &AddingPreferences::autoDupCheck},
-    {"CarryOrg", &AddingPreferences::carryOrg},
-    {"CarrySA1", &AddingPreferences::carrySA1},
-    {"CarrySA2", &AddingPreferences::carrySA2},
-    {"CarryCity", &AddingPreferences::carryCity},
-    {"CarryState", &AddingPreferences::carryState},
-    {"CarryZip", &AddingPreferences::carryZip},
-    {"CarryCountry", &AddingPreferences::carryCountry},
-    {"SkipOrganization", &AddingPreferences::skipOrganization},
-    {"SkipPhone1", &AddingPreferences::skipPhone1},
-    {"SkipEmail", &AddingPreferences::skipEmail},
-    {"SkipState", &AddingPreferences::skipState},
-    {"SkipZip", &AddingPreferences::skipZip},
-    {"SkipCountry", &AddingPreferences::skipCountry},
-    {"SkipAddress2", &AddingPreferences::skipAddress2},
-    {"SkipLastName", &AddingPreferences::skipLastName},
-    {"SkipMiddleInitial", &AddingPreferences::skipMiddleInitial},
-    {"SkipfirstName", &AddingPreferences::skipFirstName},
-    {"Skiptitle", &AddingPreferences::skipTitle},
-    {"SkipPhone2", &AddingPreferences::skipPhone2},
-    {"SkipFax", &AddingPreferences::skipFax},
-    {"SkipCodes", &AddingPreferences::skipCodes},
-    {"SkipPrefix", &AddingPreferences::skipPrefix},
-    {"SkipComments1", &AddingPreferences::skipComments1},
-    {"SkipDate", &AddingPreferences::skipDate},
-    {"Skipcomments2", &AddingPreferences::skipComments2},
-}};
+const std::array<AddingFlag, kAddingFlagCount> kAddingFlags = kAddingFlagRows;
+const AddingText kAddingCountry = kAddingCountryRow;
 
 const QString kLetterSection = QStringLiteral("Letter");
 const QString kLabelSection = QStringLiteral("Label");
 
 AddingPreferences ReadAddingPreferences()
 {
-    const platform::IniFile settings = Settings();
-    AddingPreferences preferences;
-    for (const AddingFlag& flag : kAddingFlags)
-        preferences.*flag.member = settings.readBool(kAdding, QLatin1String(flag.key), false);
-    preferences.defaultCountry = settings.readString(kAdding, QStringLiteral("DefaultCountry"));
-    return preferences;
+    return ReadGroup(kAdding, kAddingKeys);
 }
 
 bool WriteAddingPreferences(const AddingPreferences& preferences)
 {
-    platform::IniFile settings = Settings();
-    bool written = true;
-    for (const AddingFlag& flag : kAddingFlags)
-        written = settings.writeBool(kAdding, QLatin1String(flag.key), preferences.*flag.member) && written;
-    written = settings.writeString(kAdding, QStringLiteral("DefaultCountry"), preferences.defaultCountry) && written;
-    return written;
+    return WriteGroup(kAdding, kAddingKeys, preferences);
 }
 
 bool ReadGettingStarted()
@@ -128,91 +231,44 @@ Preferences LoadPreferences()
 
 DefaultFontPreference ReadDefaultFont(const QString& section)
 {
-    const platform::IniFile settings = Settings();
-    DefaultFontPreference font;
-    font.name = settings.readString(section, QStringLiteral("DefaultFontName"), font.name);
-    font.pointSize = settings.readInteger(section, QStringLiteral("DefaultFontSize"), font.pointSize);
-    if (font.pointSize < 1)
-        font.pointSize = DefaultFontPreference().pointSize;
-    font.bold = settings.readBool(section, QStringLiteral("DefaultFontBold"), font.bold);
-    font.italic = settings.readBool(section, QStringLiteral("DefaultFontItalic"), font.italic);
-    return font;
+    return ReadGroup(section, kFontKeys);
 }
 
 bool WriteDefaultFont(const QString& section, const DefaultFontPreference& font)
 {
-    platform::IniFile settings = Settings();
-    bool written = settings.writeString(section, QStringLiteral("DefaultFontName"), font.name);
-    written = settings.writeInteger(section, QStringLiteral("DefaultFontSize"), font.pointSize) && written;
-    written = settings.writeBool(section, QStringLiteral("DefaultFontBold"), font.bold) && written;
-    written = settings.writeBool(section, QStringLiteral("DefaultFontItalic"), font.italic) && written;
-    return written;
+    return WriteGroup(section, kFontKeys, font);
 }
 
 EnvelopeFeedPreference ReadEnvelopeFeed()
 {
-    const platform::IniFile settings = Settings();
-    const EnvelopeFeedPreference defaults;
-    EnvelopeFeedPreference feed;
-    feed.orientation = ReadChoice(settings, kEnvelopeFeed, QStringLiteral("Orientation"), defaults.orientation, 0, 1);
-    feed.facing = ReadChoice(settings, kEnvelopeFeed, QStringLiteral("Facing"), defaults.facing, 0, 1);
-    feed.position = ReadChoice(settings, kEnvelopeFeed, QStringLiteral("Position"), defaults.position, 0, 2);
-    feed.clockwiseRotation =
-        settings.readBool(kEnvelopeFeed, QStringLiteral("ClockWiseRotation"), defaults.clockwiseRotation);
-    return feed;
+    return ReadGroup(kEnvelopeFeed, kEnvelopeFeedKeys);
 }
 
 bool WriteEnvelopeFeed(const EnvelopeFeedPreference& feed)
 {
-    platform::IniFile settings = Settings();
-    bool written = settings.writeInteger(kEnvelopeFeed, QStringLiteral("Orientation"), feed.orientation);
-    written = settings.writeInteger(kEnvelopeFeed, QStringLiteral("Facing"), feed.facing) && written;
-    written = settings.writeInteger(kEnvelopeFeed, QStringLiteral("Position"), feed.position) && written;
-    written = settings.writeBool(kEnvelopeFeed, QStringLiteral("ClockWiseRotation"), feed.clockwiseRotation)
-              && written;
-    return written;
+    return WriteGroup(kEnvelopeFeed, kEnvelopeFeedKeys, feed);
 }
 
 EnvelopePrinterPreference ReadEnvelopePrinter(int currentOrientation)
 {
-    const platform::IniFile settings = Settings();
-    EnvelopePrinterPreference printer;
-    printer.printer = settings.readString(kEnvelopePrinter, QStringLiteral("Printer"));
-    printer.bin = settings.readString(kEnvelopePrinter, QStringLiteral("Bin"));
-    printer.paper = settings.readString(kEnvelopePrinter, QStringLiteral("Paper"));
-    printer.orientation = settings.readInteger(kEnvelopePrinter, QStringLiteral("Orientation"), currentOrientation);
-    return printer;
+    EnvelopePrinterPreference defaults;
+    defaults.orientation = currentOrientation;
+    return ReadGroup(kEnvelopePrinter, kEnvelopePrinterKeys, defaults);
 }
 
 bool WriteEnvelopePrinter(const EnvelopePrinterPreference& printer)
 {
-    platform::IniFile settings = Settings();
-    bool written = settings.writeString(kEnvelopePrinter, QStringLiteral("Printer"), printer.printer);
-    written = settings.writeString(kEnvelopePrinter, QStringLiteral("Bin"), printer.bin) && written;
-    written = settings.writeString(kEnvelopePrinter, QStringLiteral("Paper"), printer.paper) && written;
-    written = settings.writeInteger(kEnvelopePrinter, QStringLiteral("Orientation"), printer.orientation) && written;
-    return written;
+    return WriteGroup(kEnvelopePrinter, kEnvelopePrinterKeys, printer);
 }
 
 DialingPreference ReadDialing()
 {
-    const platform::IniFile settings = Settings();
-    DialingPreference dialing;
-    dialing.prefix = settings.readString(kDialing, QStringLiteral("Prefix"));
-    dialing.init = settings.readString(kDialing, QStringLiteral("Init"));
-    dialing.port = ReadChoice(settings, kDialing, QStringLiteral("Port"), 0, 0, 3);
-    dialing.method = ReadChoice(settings, kDialing, QStringLiteral("Method"), 0, 0, 1);
-    return dialing;
+    return ReadGroup(kDialing, kDialingKeys);
 }
 
 bool WriteDialing(const DialingPreference& dialing)
 {
-    platform::IniFile settings = Settings();
-    bool written = settings.writeString(kDialing, QStringLiteral("Prefix"), dialing.prefix);
-    written = settings.writeString(kDialing, QStringLiteral("Init"), dialing.init) && written;
-    written = settings.writeInteger(kDialing, QStringLiteral("Port"), dialing.port) && written;
-    written = settings.writeInteger(kDialing, QStringLiteral("Method"), dialing.method) && written;
-    return written;
+    return WriteGroup(kDialing, kDialingKeys, dialing);
 }
 
 }  // namespace data

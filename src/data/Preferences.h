@@ -55,16 +55,30 @@ struct AddingPreferences {
 
 constexpr int kDefaultCountryLength = 30;
 
-// One flag of section "Adding": its key as stored (letter case included)
-// and the member that holds it.
+// Where the preferences dialog shows a flag.
+enum class AddingFlagGroup { Option, Carry, Skip };
+
+// One flag of section "Adding": its key as stored (letter case included),
+// the member that holds it, and how the preferences dialog shows it.
 struct AddingFlag {
     const char* key;
     bool AddingPreferences::*member;
+    AddingFlagGroup group;
+    const char* caption;
 };
 constexpr int kAddingFlagCount = 28;
 // The flags in the order of the settings table: the three adding options,
-// the seven carry flags, the eighteen skip flags.
+// the seven carry flags, the eighteen skip flags. Reading and writing the
+// section go through them, then through kAddingCountry.
 extern const std::array<AddingFlag, kAddingFlagCount> kAddingFlags;
+
+// The one text of section "Adding", with its caption in the dialog.
+struct AddingText {
+    const char* key;
+    QString AddingPreferences::*member;
+    const char* caption;
+};
+extern const AddingText kAddingCountry;  // "DefaultCountry"
 
 AddingPreferences ReadAddingPreferences();
 bool WriteAddingPreferences(const AddingPreferences& preferences);
