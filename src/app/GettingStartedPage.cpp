@@ -51,12 +51,25 @@ void InsertRuns(QTextCursor& cursor, const QTextCharFormat& plain, std::initiali
 
 GettingStartedPage::GettingStartedPage(QWidget* parent) : QTextBrowser(parent)
 {
+    setUpBrowser();
+    layOutPage();
+    connectLinks();
+    BuildPage();
+}
+
+void GettingStartedPage::setUpBrowser()
+{
     setObjectName(QStringLiteral("Page"));
     setReadOnly(true);
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setUndoRedoEnabled(false);
+}
 
+// The text is as wide as a letter page's between its margins, never less
+// than at 96 pixels per inch; the page is at least that wide.
+void GettingStartedPage::layOutPage()
+{
     const int pixelsPerInch = std::max(kMinimumPixelsPerInch, logicalDpiX());
     const int textWidth = (kPageWidthTwips - 2 * kSideMarginTwips) * pixelsPerInch / kTwipsPerInch;
     setLineWrapMode(QTextEdit::FixedPixelWidth);
@@ -64,8 +77,10 @@ GettingStartedPage::GettingStartedPage(QWidget* parent) : QTextBrowser(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int margin = static_cast<int>(document()->documentMargin());
     setMinimumWidth(textWidth + 2 * (margin + frameWidth()) + verticalScrollBar()->sizeHint().width());
+}
 
-    BuildPage();
+void GettingStartedPage::connectLinks()
+{
     connect(this, &QTextBrowser::anchorClicked, this, &GettingStartedPage::PageAnchorClicked);
 }
 

@@ -30,6 +30,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The constructor's steps, in order; BuildPage fills the page.
+    void setUpBrowser();
+    void layOutPage();
+    void connectLinks();
     void BuildPage();
     void PageAnchorClicked(const QUrl& url);
 };

@@ -37,6 +37,16 @@ const std::pair<const char*, int> kLinkContexts[] = {
 
 TGettingStarted::TGettingStarted(QWidget* parent) : QDialog(parent)
 {
+    createControls();
+    layOutControls();
+    connectControls();
+    loadSettings();
+    OkButton->setFocus();
+    platform::CenterOnMainWindow(this);
+}
+
+void TGettingStarted::createControls()
+{
     setObjectName(QStringLiteral("GettingStarted"));
     setWindowTitle(QStringLiteral("Getting Started"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -59,14 +69,16 @@ TGettingStarted::TGettingStarted(QWidget* parent) : QDialog(parent)
 
     DontShowCheckBox = new QCheckBox(QStringLiteral("Do not show this screen at start up"), Border);
     DontShowCheckBox->setObjectName(QStringLiteral("DontShowCheckBox"));
-    DontShowCheckBox->setChecked(data::ReadGettingStarted());
     platform::SetWhatsThis(DontShowCheckBox,
                            QStringLiteral("Check this if you do not want to see this screen when the program "
                                           "starts. You can still open it from the Help menu"));
 
     OkButton = MakeButton(Border, "OkButton", QStringLiteral("Ok"), QStringLiteral("Click here to close this screen"),
                           true);
+}
 
+void TGettingStarted::layOutControls()
+{
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(DontShowCheckBox);
     bottom->addStretch();
@@ -81,14 +93,20 @@ TGettingStarted::TGettingStarted(QWidget* parent) : QDialog(parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(Border);
 
-    connect(Page, &GettingStartedPage::linkClicked, this, &TGettingStarted::PageLinkClick);
-    connect(OkButton, &QPushButton::clicked, this, &TGettingStarted::accept);
-
-    OkButton->setFocus();
     adjustSize();
     resize(width(), std::max(height(), Page->minimumWidth() * 2 / 3));
     setFixedSize(size());
-    platform::CenterOnMainWindow(this);
+}
+
+void TGettingStarted::connectControls()
+{
+    connect(Page, &GettingStartedPage::linkClicked, this, &TGettingStarted::PageLinkClick);
+    connect(OkButton, &QPushButton::clicked, this, &TGettingStarted::accept);
+}
+
+void TGettingStarted::loadSettings()
+{
+    DontShowCheckBox->setChecked(data::ReadGettingStarted());
 }
 
 int TGettingStarted::LinkContext(const QString& linkText)

@@ -32,6 +32,12 @@ public slots:
     void done(int result) override;
 
 private:
+    // The constructor's steps, in order.
+    void createControls();
+    void layOutControls();
+    void connectControls();
+    void loadSettings();
+
     void PageLinkClick(const QString& text);
 
     QFrame* Border;

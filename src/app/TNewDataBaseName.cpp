@@ -34,15 +34,21 @@ bool IsNamePart(QChar c)
 
 TNewDataBaseName::TNewDataBaseName(const QString& proposal, QWidget* parent) : QDialog(parent)
 {
+    createControls();
+    layOutControls();
+    connectControls();
+    load(proposal);
+    FinishToolDialog(this);
+}
+
+void TNewDataBaseName::createControls()
+{
     setObjectName(QStringLiteral("NewDataBaseName"));
     setWindowTitle(QStringLiteral("Create new database"));
-    data::ReadNewFieldLengths(data::CurrentNewFieldLengths());
 
     NameEdit = new QLineEdit(this);
     NameEdit->setObjectName(QStringLiteral("NameEdit"));
     NameEdit->setMaxLength(kMaxNameLength);
-    NameEdit->setText(proposal.left(kMaxNameLength));
-    NameEdit->selectAll();
     EnterMovesFocus(NameEdit);
     platform::SetWhatsThis(NameEdit, QStringLiteral("Type the name of the new database, up to 8 characters. "
                                                     "The extension .DBF is added for you"));
@@ -71,7 +77,12 @@ TNewDataBaseName::TNewDataBaseName(const QString& proposal, QWidget* parent) : Q
                                                    "the new database holds"));
     MouseHelpButton = MakeMouseHelpButton(this);
 
+    PageDownShortcut = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
+    PageDownShortcut->setObjectName(QStringLiteral("PageDownShortcut"));
+}
 
+void TNewDataBaseName::layOutControls()
+{
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(NameLabel);
     layout->addWidget(NameEdit);
@@ -81,19 +92,24 @@ TNewDataBaseName::TNewDataBaseName(const QString& proposal, QWidget* parent) : Q
     QSizePolicy keepSpace = InvalidNameLabel->sizePolicy();
     keepSpace.setRetainSizeWhenHidden(true);
     InvalidNameLabel->setSizePolicy(keepSpace);
+}
 
-    auto* pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
-    pageDown->setObjectName(QStringLiteral("PageDownShortcut"));
-
+void TNewDataBaseName::connectControls()
+{
     connect(NameEdit, &QLineEdit::textChanged, this, &TNewDataBaseName::NameEditChange);
     connect(OkButton, &QPushButton::clicked, this, &TNewDataBaseName::OkButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TNewDataBaseName::reject);
     connect(HelpButton, &QPushButton::clicked, this, &TNewDataBaseName::HelpButtonClick);
     connect(FieldLengthsButton, &QPushButton::clicked, this, &TNewDataBaseName::FieldLengthsButtonClick);
-    connect(pageDown, &QShortcut::activated, this, &TNewDataBaseName::PageDownPress);
+    connect(PageDownShortcut, &QShortcut::activated, this, &TNewDataBaseName::PageDownPress);
+}
 
+void TNewDataBaseName::load(const QString& proposal)
+{
+    data::ReadNewFieldLengths(data::CurrentNewFieldLengths());
+    NameEdit->setText(proposal.left(kMaxNameLength));
+    NameEdit->selectAll();
     NameEditChange();
-    FinishToolDialog(this);
 }
 
 QString TNewDataBaseName::name() const

@@ -11,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 class QToolButton;
 
 namespace app {
@@ -29,6 +30,13 @@ public:
     static bool IsValidName(const QString& name);
 
 private:
+    // The constructor's steps, in order; load reads the field lengths and
+    // shows the proposed name.
+    void createControls();
+    void layOutControls();
+    void connectControls();
+    void load(const QString& proposal);
+
     void NameEditChange();
     void OkButtonClick();
     void PageDownPress();
@@ -43,6 +51,7 @@ private:
     QPushButton* HelpButton;
     QPushButton* FieldLengthsButton;
     QToolButton* MouseHelpButton;
+    QShortcut* PageDownShortcut;
 };
 
 }  // namespace app

@@ -29,8 +29,16 @@ constexpr int kHelpContext = 1040;
 
 TQPReindex::TQPReindex(platform::DataTable& table, QWidget* parent) : RunningToolDialog(parent), table_(table)
 {
+    createControls();
+    layOutControls();
+    connectControls();
+    FinishToolDialog(this);
+}
+
+void TQPReindex::createControls()
+{
     setObjectName(QStringLiteral("QPReindex"));
-    setWindowTitle(QStringLiteral("Rebuild indexes for ") + QFileInfo(table.path()).fileName());
+    setWindowTitle(QStringLiteral("Rebuild indexes for ") + QFileInfo(table_.path()).fileName());
 
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
@@ -52,19 +60,23 @@ TQPReindex::TQPReindex(platform::DataTable& table, QWidget* parent) : RunningToo
     CancelButton = MakeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without rebuilding the indexes"));
     MouseHelpButton = MakeMouseHelpButton(this);
+}
 
-    setRunningControls(ReindexButton, {CancelButton, HelpButton, MouseHelpButton}, {StatusLabel, ProgressBar});
-
+void TQPReindex::layOutControls()
+{
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(StatusLabel);
     layout->addWidget(ProgressBar);
     layout->addLayout(MakeButtonRow({ReindexButton, HelpButton, CancelButton}, MouseHelpButton));
+}
+
+void TQPReindex::connectControls()
+{
+    setRunningControls(ReindexButton, {CancelButton, HelpButton, MouseHelpButton}, {StatusLabel, ProgressBar});
 
     connect(ReindexButton, &QPushButton::clicked, this, &TQPReindex::ReindexButtonClick);
     connect(HelpButton, &QPushButton::clicked, this, &TQPReindex::HelpButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TQPReindex::reject);
-
-    FinishToolDialog(this);
 }
 
 void TQPReindex::setRunning(bool running)

@@ -40,6 +40,11 @@ public:
 private:
     enum class ProgressMode { Pack, Tags };
 
+    // The constructor's steps, in order.
+    void createControls();
+    void layOutControls();
+    void connectControls();
+
     void ReindexButtonClick();
     void HelpButtonClick();
     // One notification from the engine (0..100) in the current mode.

@@ -24,6 +24,14 @@ constexpr int kHelpContext = 1039;
 
 TSystemReindex::TSystemReindex(QWidget* parent) : RunningToolDialog(parent)
 {
+    createControls();
+    layOutControls();
+    connectControls();
+    FinishToolDialog(this);
+}
+
+void TSystemReindex::createControls()
+{
     setObjectName(QStringLiteral("SystemReindex"));
     setWindowTitle(QStringLiteral("Rebuild System Indexes"));
 
@@ -54,20 +62,24 @@ TSystemReindex::TSystemReindex(QWidget* parent) : RunningToolDialog(parent)
     CancelButton = MakeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without rebuilding the indexes"));
     MouseHelpButton = MakeMouseHelpButton(this);
+}
 
-    setRunningControls(ReindexButton, {CancelButton, HelpButton, MouseHelpButton}, {ProgressBar, StatusLabel});
-
+void TSystemReindex::layOutControls()
+{
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(InfoLabel);
     layout->addWidget(ProgressBar);
     layout->addWidget(StatusLabel);
     layout->addLayout(MakeButtonRow({ReindexButton, HelpButton, CancelButton}, MouseHelpButton));
+}
+
+void TSystemReindex::connectControls()
+{
+    setRunningControls(ReindexButton, {CancelButton, HelpButton, MouseHelpButton}, {ProgressBar, StatusLabel});
 
     connect(ReindexButton, &QPushButton::clicked, this, &TSystemReindex::ReindexButtonClick);
     connect(HelpButton, &QPushButton::clicked, this, &TSystemReindex::HelpButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TSystemReindex::reject);
-
-    FinishToolDialog(this);
 }
 
 void TSystemReindex::setRunning(bool running)

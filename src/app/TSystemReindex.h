@@ -29,6 +29,11 @@ public:
     explicit TSystemReindex(QWidget* parent = nullptr);
 
 private:
+    // The constructor's steps, in order.
+    void createControls();
+    void layOutControls();
+    void connectControls();
+
     void ReindexButtonClick();
     void HelpButtonClick();
     void ShowProgress(int percent);
