@@ -199,91 +199,108 @@ const DataTableModel::Block* DataTableModel::block(int index) const
         return nullptr;
     try {
         DataTable::Walk walk(*table());
-        // Start from the nearest row whose record is known.
-        enum class From { First, Anchor, Last } from = From::First;
-        int startRow = 0;
-        uint32_t startRecno = 0;
-        int best = target;
-        auto consider = [&](From kind, int row, uint32_t recno) {
-            int distance = std::abs(target - row);
-            if (distance < best) {
-                best = distance;
-                from = kind;
-                startRow = row;
-                startRecno = recno;
-            }
-        };
-        auto above = anchors_.lower_bound(target);
-        if (above != anchors_.end())
-            consider(From::Anchor, above->first, above->second);
-        if (above != anchors_.begin()) {
-            auto below = std::prev(above);
-            consider(From::Anchor, below->first, below->second);
-        }
-        if (exact_)
-            consider(From::Last, count - 1, 0);
-
-        int row = 0;
-        bool placed = false;
-        if (from == From::Anchor) {
-            placed = walk.go(startRecno);
-            row = startRow;
-            if (!placed)
-                forgetWalks();  // the view changed under the anchors
-        } else if (from == From::Last) {
-            placed = walk.last();
-            row = count - 1;
-        }
-        if (!placed) {
-            row = 0;
-            if (!walk.first()) {
-                learnCount(0);
-                return nullptr;
-            }
-        }
-        while (row < target) {
-            if (!walk.next()) {
-                learnCount(row + 1);
-                return nullptr;
-            }
-            ++row;
-            if (row % kBlockRows == 0)
-                addKnown(row, walk.recno(), true);
-        }
-        while (row > target) {
-            if (!walk.prior()) {
-                forgetWalks();
-                return nullptr;
-            }
-            --row;
-            if (row % kBlockRows == 0)
-                addKnown(row, walk.recno(), true);
-        }
-        Block blk;
-        for (int i = 0; i < kBlockRows; ++i) {
-            blk.recnos.push_back(walk.recno());
-            blk.cells.push_back(readCells());
-            addKnown(target + i, walk.recno(), i == 0);
-            if (exact_ && target + i + 1 >= effectiveCount())
-                break;
-            if (!walk.next()) {
-                learnCount(target + i + 1);
-                break;
-            }
-        }
-        while (blocks_.size() >= static_cast<size_t>(kMaxBlocks)) {
-            auto far = std::max_element(blocks_.begin(), blocks_.end(), [index](const auto& a, const auto& b) {
-                return std::abs(a.first - index) < std::abs(b.first - index);
-            });
-            blocks_.erase(far);
-        }
-        if (knownRows_.size() > kMaxKnownRows)
-            pruneKnown();
+        if (!walkToRow(walk, nearestKnownRow(target, count), target, count))
+            return nullptr;
+        Block blk = readBlock(walk, target);
+        makeRoomForBlock(index);
         return &blocks_.emplace(index, std::move(blk)).first->second;
     } catch (const std::exception&) {
         missed_ = true;  // a failed read shows empty cells; the walk put the cursor back
         return nullptr;
     }
+}
+
+DataTableModel::WalkStart DataTableModel::nearestKnownRow(int target, int count) const
+{
+    WalkStart start;
+    int best = target;  // the distance from the first row
+    auto consider = [&](WalkStart::From kind, int row, uint32_t recno) {
+        int distance = std::abs(target - row);
+        if (distance < best) {
+            best = distance;
+            start = {kind, row, recno};
+        }
+    };
+    auto above = anchors_.lower_bound(target);
+    if (above != anchors_.end())
+        consider(WalkStart::Anchor, above->first, above->second);
+    if (above != anchors_.begin()) {
+        auto below = std::prev(above);
+        consider(WalkStart::Anchor, below->first, below->second);
+    }
+    if (exact_)
+        consider(WalkStart::Last, count - 1, 0);
+    return start;
+}
+
+bool DataTableModel::walkToRow(DataTable::Walk& walk, const WalkStart& start, int target, int count) const
+{
+    int row = 0;
+    bool placed = false;
+    if (start.from == WalkStart::Anchor) {
+        placed = walk.go(start.recno);
+        row = start.row;
+        if (!placed)
+            forgetWalks();  // the view changed under the anchors
+    } else if (start.from == WalkStart::Last) {
+        placed = walk.last();
+        row = count - 1;
+    }
+    if (!placed) {
+        row = 0;
+        if (!walk.first()) {
+            learnCount(0);
+            return false;
+        }
+    }
+    while (row < target) {
+        if (!walk.next()) {
+            learnCount(row + 1);
+            return false;
+        }
+        ++row;
+        if (row % kBlockRows == 0)
+            addKnown(row, walk.recno(), true);
+    }
+    while (row > target) {
+        if (!walk.prior()) {
+            forgetWalks();
+            return false;
+        }
+        --row;
+        if (row % kBlockRows == 0)
+            addKnown(row, walk.recno(), true);
+    }
+    return true;
+}
+
+DataTableModel::Block DataTableModel::readBlock(DataTable::Walk& walk, int target) const
+{
+    Block blk;
+    for (int i = 0; i < kBlockRows; ++i) {
+        blk.recnos.push_back(walk.recno());
+        blk.cells.push_back(readCells());
+        addKnown(target + i, walk.recno(), i == 0);
+        if (exact_ && target + i + 1 >= effectiveCount())
+            break;
+        if (!walk.next()) {
+            learnCount(target + i + 1);
+            break;
+        }
+    }
+    return blk;
+}
+
+void DataTableModel::makeRoomForBlock(int index) const
+{
+    while (blocks_.size() >= static_cast<size_t>(kMaxBlocks)) {
+        auto far = std::max_element(blocks_.begin(), blocks_.end(), [index](const auto& a, const auto& b) {
+            return std::abs(a.first - index) < std::abs(b.first - index);
+        });
+        blocks_.erase(far);
+    }
+    if (knownRows_.size() > kMaxKnownRows)
+        pruneKnown();
 }
 
 // ---------------------------------------------------------------------------

@@ -28,6 +28,8 @@
 
 #include <map>
 #include <unordered_map>
+
+#include "platform/db/DataTable.h"
 #include <vector>
 
 #include "platform/db/DataSource.h"
@@ -76,8 +78,25 @@ private:
     void fieldsChanged();
     void recordDataChanged(DataField* field);
     void stateChanged();
+    // Where a walk to a row starts: the first row, a row whose record is
+    // known (an anchor), or the last row when the count is exact.
+    struct WalkStart {
+        enum From { First, Anchor, Last } from = First;
+        int row = 0;
+        uint32_t recno = 0;
+    };
+
     bool canWalk() const;
+    // The block of rows index * kBlockRows..., read on first use: find the
+    // nearest known row, walk to the block's first row, read its rows, make
+    // room among the kept blocks.
     const Block* block(int index) const;
+    WalkStart nearestKnownRow(int target, int count) const;
+    // False when the row is not there (the count is learnt) or the view
+    // changed under the walk.
+    bool walkToRow(DataTable::Walk& walk, const WalkStart& start, int target, int count) const;
+    Block readBlock(DataTable::Walk& walk, int target) const;
+    void makeRoomForBlock(int index) const;
     QStringList readCells() const;
     int effectiveCount() const;
     void learnCount(int count) const;
