@@ -125,17 +125,33 @@ bool IndexTree::appendFits(const IndexNode& leaf, const char* key, uint32_t recn
 bool IndexTree::insert(std::string_view key, uint32_t recno, bool unique)
 {
     file_.requireWritable();
-    if (unique) {
-        const Position at = seek(key, 0, false);
-        if (at.valid() && std::memcmp(at.leaf->keyAt(at.index), key.data(), key.size()) == 0)
-            return false;
-    }
+    if (unique && keyPresent(key))
+        return false;
     if (appendPastEnd(key, recno))
         return true;
-    // Down the interior pages. A leaf that is not decoded is first given the
-    // entry in place, on its page form: decoding and encoding a whole page
-    // for one entry would cost more than the insert itself.
     Path& path = path_;
+    switch (descendForInsert(key, recno, path)) {
+    case Descent::PresentInPlace:
+        return false;
+    case Descent::InsertedInPlace:
+        return true;
+    case Descent::AtLeaf:
+        break;
+    }
+    return insertIntoLeaf(path, key, recno);
+}
+
+bool IndexTree::keyPresent(std::string_view key)
+{
+    const Position at = seek(key, 0, false);
+    return at.valid() && std::memcmp(at.leaf->keyAt(at.index), key.data(), key.size()) == 0;
+}
+
+// Down the interior pages. A leaf that is not decoded is first given the
+// entry in place, on its page form: decoding and encoding a whole page for
+// one entry would cost more than the insert itself.
+IndexTree::Descent IndexTree::descendForInsert(std::string_view key, uint32_t recno, Path& path)
+{
     path.clear();
     IndexNode* node = loadRoot();
     for (int depth = 0; !node->leaf; ++depth) {
@@ -152,7 +168,7 @@ bool IndexTree::insert(std::string_view key, uint32_t recno, bool unique)
             const IndexPageInsert done =
                 indexLeafPageInsert(file_.pageForEdit(child), child, layout_, key.data(), recno, file_.path());
             if (done.status == IndexPageInsert::Present)
-                return false;
+                return Descent::PresentInPlace;
             if (done.status == IndexPageInsert::Inserted) {
                 file_.pageEdited(child);
                 lastKey_.assign(key);
@@ -160,14 +176,21 @@ bool IndexTree::insert(std::string_view key, uint32_t recno, bool unique)
                 ++modCount_;
                 if (done.position == done.count - 1)
                     updateSeparatorsTo(path, path.size(), key.data(), recno);
-                return true;
+                return Descent::InsertedInPlace;
             }
         }
         node = file_.node(child, layout_);
     }
     path.push_back({node, 0});
+    return Descent::AtLeaf;
+}
+
+// The entry into the decoded leaf at the end of path; false when it is there
+// already.
+bool IndexTree::insertIntoLeaf(Path& path, std::string_view key, uint32_t recno)
+{
     const size_t level = path.size() - 1;
-    IndexNode* leaf = node;
+    IndexNode* leaf = path[level].node;
     const int pos = lowerBound(*leaf, key, recno, false);
     if (pos < leaf->count() &&
         compareIndexEntry(leaf->keyAt(pos), leaf->recnos[static_cast<size_t>(pos)], key, recno) == 0)
@@ -177,23 +200,8 @@ bool IndexTree::insert(std::string_view key, uint32_t recno, bool unique)
     lastKey_.assign(key);
     lastRecno_ = recno;
 
-    // A key that falls between two leaves goes to the end of the left one
-    // while it has room: appends of ever larger record numbers under one key
-    // then fill pages instead of splitting the next leaf again and again.
-    if (pos == 0 && level > 0 && path[level - 1].index > 0) {
-        IndexNode* parent = path[level - 1].node;
-        const int pi = path[level - 1].index;
-        IndexNode* before = load(parent->children[static_cast<size_t>(pi - 1)], childPointerAt(*parent, pi - 1),
-                                 "child pointer");
-        if (before->leaf && before->count() > 0 && appendFits(*before, key.data(), recno)) {
-            before->insertLeaf(before->count(), key.data(), recno);
-            file_.markDirty(before);
-            parent->setSeparator(pi - 1, key.data(), recno);
-            file_.markDirty(parent);
-            ++modCount_;
-            return true;
-        }
-    }
+    if (pos == 0 && level > 0 && path[level - 1].index > 0 && appendToLeftLeaf(path, level, key, recno))
+        return true;
 
     leaf->insertLeaf(pos, key.data(), recno);
     file_.markDirty(leaf);
@@ -204,6 +212,26 @@ bool IndexTree::insert(std::string_view key, uint32_t recno, bool unique)
         splitUpward(path, level, pos, sequential);
     else if (pos == leaf->count() - 1)
         rememberLastLeaf(path);
+    return true;
+}
+
+// A key that falls between two leaves goes to the end of the left one while
+// it has room: appends of ever larger record numbers under one key then fill
+// pages instead of splitting the next leaf again and again. False when the
+// left page is no leaf, is empty or has no room.
+bool IndexTree::appendToLeftLeaf(Path& path, size_t level, std::string_view key, uint32_t recno)
+{
+    IndexNode* parent = path[level - 1].node;
+    const int pi = path[level - 1].index;
+    IndexNode* before =
+        load(parent->children[static_cast<size_t>(pi - 1)], childPointerAt(*parent, pi - 1), "child pointer");
+    if (!before->leaf || before->count() == 0 || !appendFits(*before, key.data(), recno))
+        return false;
+    before->insertLeaf(before->count(), key.data(), recno);
+    file_.markDirty(before);
+    parent->setSeparator(pi - 1, key.data(), recno);
+    file_.markDirty(parent);
+    ++modCount_;
     return true;
 }
 

@@ -120,6 +120,13 @@ private:
     void merge(Path& path, size_t level, int leftIndex);
     void collapseRoot();
     bool appendFits(const IndexNode& leaf, const char* key, uint32_t recno) const;
+
+    // The steps of insert, in order.
+    enum class Descent { AtLeaf, InsertedInPlace, PresentInPlace };
+    bool keyPresent(std::string_view key);
+    Descent descendForInsert(std::string_view key, uint32_t recno, Path& path);
+    bool insertIntoLeaf(Path& path, std::string_view key, uint32_t recno);
+    bool appendToLeftLeaf(Path& path, size_t level, std::string_view key, uint32_t recno);
     bool appendPastEnd(std::string_view key, uint32_t recno);
     void rememberLastLeaf(const Path& path);
     [[noreturn]] void corrupt(uint32_t offset, const std::string& what) const;
