@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 
 #include "data/AddressFile.h"
@@ -122,6 +123,95 @@ TEST_F(AddressFileTest, TheReferenceFileIsValidAndADamagedIndexIsRebuilt)
     ASSERT_FALSE(bar.empty());
     EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
     EXPECT_EQ(bar.back(), 100);  // 26 tags: 2600 / 21 is capped at 100
+}
+
+// The field rows are the record layout: a file made with the default widths
+// has the reference file's fields, in its order, with its widths.
+TEST_F(AddressFileTest, TheFieldRowsMakeTheReferenceLayout)
+{
+    copyFixture("ADDRREF");
+    ASSERT_TRUE(CreateAddressFile(path("add0001.DBF"), NewFieldLengths()));
+    const auto reference = xbase::Table::open(path("ADDRREF.DBF").toStdString());
+    const auto created = xbase::Table::open(path("add0001.DBF").toStdString());
+    ASSERT_EQ(created->fields().size(), reference->fields().size());
+    ASSERT_EQ(created->fields().size(), kAddressFields.size());
+    for (size_t i = 0; i < kAddressFields.size(); ++i) {
+        const AddressFieldDef& row = kAddressFields[i];
+        const auto& ours = created->fields()[i];
+        const auto& theirs = reference->fields()[i];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ours.name, theirs.name);
+        EXPECT_EQ(ours.name, row.name);
+        EXPECT_EQ(ours.type, theirs.type);
+        EXPECT_EQ(ours.length, theirs.length);
+        EXPECT_EQ(ours.decimals, theirs.decimals);
+        EXPECT_EQ(ours.length, row.fixedWidth ? row.fixedWidth : row.defaultLength);
+    }
+    // And every adjustable width reaches its own field.
+    NewFieldLengths widths;
+    for (int field = 0; field < kAdjustableFieldCount; ++field)
+        widths[field] = 11 + field;
+    ASSERT_TRUE(CreateAddressFile(path("add0002.DBF"), widths));
+    const auto adjusted = xbase::Table::open(path("add0002.DBF").toStdString());
+    for (int field = 0; field < kAdjustableFieldCount; ++field) {
+        const char* name = kLengthFieldNames[static_cast<size_t>(field)];
+        EXPECT_EQ(adjusted->fields()[static_cast<size_t>(adjusted->fieldIndex(name))].length, 11 + field) << name;
+    }
+    EXPECT_TRUE(ui_.problems().isEmpty());
+}
+
+// The browse grid's field list as users have always seen it: order, labels,
+// display widths in characters and what is hidden.
+TEST_F(AddressFileTest, TheGridListsTheFieldsInItsOrder)
+{
+    const struct {
+        const char* name;
+        const char* label;
+        int displayWidth;
+        bool visible;
+    } grid[] = {
+        {"Tagged", "Tagged", 3, true},  // "Yes" / "No"
+        {"FullName", "Full Name", 35, false},
+        {"FullNameWithPrefix", "Full Name & Prefix", 35, false},
+        {"CityStateZip", "City, State & Zip", 35, false},
+        {"LNAME", "Last Name", 20, true},
+        {"FNAME", "First Name", 15, true},
+        {"MIDDLE", "Middle", 1, true},
+        {"PREFIX", "Prefix", 4, true},
+        {"TITLE", "Title", 20, true},
+        {"ORG", "Organization", 20, true},
+        {"STREET", "Address 1", 40, true},
+        {"STREET2", "Address 2", 20, true},
+        {"CITY", "City", 15, true},
+        {"STATE", "State", 5, true},
+        {"ZIP", "Zip/Postal Code", 10, true},
+        {"COUNTRY", "Country", 15, true},
+        {"PHONE", "Phone 1", 15, true},
+        {"PHONE2", "Phone 2", 15, true},
+        {"FAX", "Fax", 40, true},
+        {"EMAIL", "Email", 40, true},
+        {"CODES", "Codes", 30, true},
+        {"USER1", "Comment 1", 15, true},
+        {"USER2", "Comment 2", 15, true},
+        {"MEMO", "MEMO", 10, false},  // no label: the name
+        {"ISDEL", "Deleted", 5, false},  // "False" / "True"
+        {"DATE", "Actual Date", 15, false},
+        {"DisplayDate", "Date", 12, true},
+        {"TAG", "TAG", 8, false},
+    };
+    ASSERT_TRUE(CreateAddressFile(path("add0001.DBF"), NewFieldLengths()));
+    platform::DataTable table;
+    ASSERT_TRUE(OpenDBFTable(path("add0001.DBF"), table));
+    ASSERT_EQ(table.fieldCount(), static_cast<int>(std::size(grid)));
+    for (int i = 0; i < table.fieldCount(); ++i) {
+        const auto& want = grid[i];
+        const platform::DataField* field = table.field(i);
+        SCOPED_TRACE(want.name);
+        EXPECT_EQ(field->fieldName(), QLatin1String(want.name));
+        EXPECT_EQ(field->displayLabel(), QLatin1String(want.label));
+        EXPECT_EQ(field->isVisible(), want.visible);
+        EXPECT_EQ(field->displayWidth(), want.displayWidth);
+    }
 }
 
 // A progress callback that fails (the window it reports to is gone) stops

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <functional>
 
+#include "data/NewFieldLengths.h"
 #include "data/Preferences.h"
 #include "platform/TempProgramDir.h"
 #include "platform/system/Clock.h"
@@ -266,6 +268,125 @@ TEST_F(PreferencesTest, TheOtherGroupsAreWrittenWhole)
     EXPECT_TRUE(WriteGettingStarted(true));
     EXPECT_EQ(stored("Misc", "GettingStarted"), "1");
     EXPECT_TRUE(ReadGettingStarted());
+}
+
+// Every group written into a new settings file gives these bytes: section
+// and key names, their spelling and their order are those of the files
+// users already have.
+TEST_F(PreferencesTest, EveryGroupWritesTheFileUsersAlreadyHave)
+{
+    AddingPreferences adding;
+    adding.plugCityState = true;
+    adding.carryZip = true;
+    adding.skipFirstName = true;
+    adding.defaultCountry = QStringLiteral("Canada");
+    ASSERT_TRUE(WriteAddingPreferences(adding));
+    ASSERT_TRUE(WriteGettingStarted(true));
+    ASSERT_TRUE(SaveTagPref(QStringLiteral("272WJBX")));
+    DefaultFontPreference font;
+    font.name = QStringLiteral("Courier New");
+    font.bold = true;
+    ASSERT_TRUE(WriteDefaultFont(kLetterSection, font));
+    ASSERT_TRUE(WriteDefaultFont(kLabelSection, DefaultFontPreference()));
+    EnvelopeFeedPreference feed;
+    feed.facing = 0;
+    ASSERT_TRUE(WriteEnvelopeFeed(feed));
+    EnvelopePrinterPreference printer;
+    printer.printer = QStringLiteral("PDF file");
+    printer.paper = QStringLiteral("Envelope #10");
+    printer.orientation = 1;
+    ASSERT_TRUE(WriteEnvelopePrinter(printer));
+    DialingPreference dialing;
+    dialing.prefix = QStringLiteral("9,");
+    dialing.init = QStringLiteral("ATZ");
+    dialing.port = 1;
+    ASSERT_TRUE(WriteDialing(dialing));
+    NewFieldLengths lengths;
+    lengths[lfZIP] = 15;
+    ASSERT_TRUE(WriteNewFieldLengths(lengths));
+
+    QFile file(platform::SettingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              "[Adding]\n"
+              "PlugDate=0\nPlugCityState=1\nAutoDupCheck=0\n"
+              "CarryOrg=0\nCarrySA1=0\nCarrySA2=0\nCarryCity=0\nCarryState=0\nCarryZip=1\nCarryCountry=0\n"
+              "SkipOrganization=0\nSkipPhone1=0\nSkipEmail=0\nSkipState=0\nSkipZip=0\nSkipCountry=0\n"
+              "SkipAddress2=0\nSkipLastName=0\nSkipMiddleInitial=0\nSkipfirstName=1\nSkiptitle=0\nSkipPhone2=0\n"
+              "SkipFax=0\nSkipCodes=0\nSkipPrefix=0\nSkipComments1=0\nSkipDate=0\nSkipcomments2=0\n"
+              "DefaultCountry=Canada\n"
+              "\n[Misc]\nGettingStarted=1\nGlobalTagId=272WJBX\n"
+              "\n[Letter]\nDefaultFontName=Courier New\nDefaultFontSize=10\nDefaultFontBold=1\nDefaultFontItalic=0\n"
+              "\n[Label]\nDefaultFontName=Arial\nDefaultFontSize=10\nDefaultFontBold=0\nDefaultFontItalic=0\n"
+              "\n[Envelope Feed]\nOrientation=1\nFacing=0\nPosition=2\nClockWiseRotation=0\n"
+              "\n[Envelope Printer]\nPrinter=PDF file\nBin=\nPaper=Envelope #10\nOrientation=1\n"
+              "\n[Dialing]\nPrefix=9,\nInit=ATZ\nPort=1\nMethod=0\n"
+              "\n[NewFileFieldLengths]\n"
+              "FieldLNAME=30\nFieldFNAME=30\nFieldPREFIX=12\nFieldTITLE=30\nFieldORG=30\nFieldSTREET=40\n"
+              "FieldSTREET2=40\nFieldCITY=30\nFieldSTATE=20\nFieldZIP=15\nFieldCOUNTRY=30\nFieldPHONE=30\n"
+              "FieldPHONE2=30\nFieldFAX=40\nFieldEMAIL=40\nFieldCODES=30\nFieldUSER1=40\nFieldUSER2=40\n");
+}
+
+// A settings file written by hand, with keys in any case and order, some
+// missing and some unusable, reads group by group: each key its value or
+// its default.
+TEST_F(PreferencesTest, AFileWrittenByHandReadsEveryKeyOrItsDefault)
+{
+    QFile file(platform::SettingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("; kept by hand\r\n"
+               "[dialing]\r\nMETHOD=1\r\nport=9\r\n  Prefix =  9, \r\n"
+               "[ADDING]\r\nskipfirstname=1\r\nDefaultCountry=USA\r\nPlugDate=-1\r\nCarryOrg=yes\r\n"
+               "[Label]\r\nDefaultFontItalic=1\r\nDefaultFontSize=0\r\n"
+               "[Envelope Feed]\r\nPosition=0\r\nOrientation=7\r\nClockWiseRotation=2\r\n"
+               "[Envelope Printer]\r\nBin=Tray 2\r\n"
+               "[NewFileFieldLengths]\r\nFieldfax=64\r\nFieldCITY=81\r\nFieldZIP=4\r\nFieldSTATE=5\r\n");
+    file.close();
+
+    const AddingPreferences adding = ReadAddingPreferences();
+    for (const AddingFlag& flag : kAddingFlags) {
+        const bool expected = flag.member == &AddingPreferences::skipFirstName
+                              || flag.member == &AddingPreferences::plugDate;  // any non-zero number
+        EXPECT_EQ(adding.*flag.member, expected) << flag.key;  // "yes" is no number: the default
+    }
+    EXPECT_EQ(adding.defaultCountry, "USA");
+
+    const DialingPreference dialing = ReadDialing();
+    EXPECT_EQ(dialing.prefix, "9,");
+    EXPECT_EQ(dialing.init, "");
+    EXPECT_EQ(dialing.port, 0);  // out of range
+    EXPECT_EQ(dialing.method, 1);
+
+    const DefaultFontPreference label = ReadDefaultFont(kLabelSection);
+    EXPECT_EQ(label.name, "Arial");
+    EXPECT_EQ(label.pointSize, 10);
+    EXPECT_FALSE(label.bold);
+    EXPECT_TRUE(label.italic);
+    const DefaultFontPreference letter = ReadDefaultFont(kLetterSection);
+    EXPECT_EQ(letter.name, "Arial");
+    EXPECT_FALSE(letter.italic);
+
+    const EnvelopeFeedPreference feed = ReadEnvelopeFeed();
+    EXPECT_EQ(feed.orientation, 1);
+    EXPECT_EQ(feed.facing, 1);
+    EXPECT_EQ(feed.position, 0);
+    EXPECT_TRUE(feed.clockwiseRotation);
+
+    for (const int current : {0, 1}) {
+        const EnvelopePrinterPreference printer = ReadEnvelopePrinter(current);
+        EXPECT_EQ(printer.printer, "");
+        EXPECT_EQ(printer.bin, "Tray 2");
+        EXPECT_EQ(printer.paper, "");
+        EXPECT_EQ(printer.orientation, current);
+    }
+
+    NewFieldLengths lengths;
+    ReadNewFieldLengths(lengths);
+    EXPECT_EQ(lengths[lfFAX], 64);
+    EXPECT_EQ(lengths[lfCITY], 30);   // above 80: the default
+    EXPECT_EQ(lengths[lfZIP], 10);    // below 5: the default
+    EXPECT_EQ(lengths[lfSTATE], 5);
+    EXPECT_EQ(lengths[lfLNAME], 30);  // missing
 }
 
 TEST_F(PreferencesTest, WritersReportAnUnwritableSettingsFile)
