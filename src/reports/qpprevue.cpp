@@ -86,6 +86,13 @@ QToolButton* MakeToolButton(QWidget* parent, const char* name, const QIcon& icon
 TPreviewForm::TPreviewForm(std::shared_ptr<const platform::PageStream> stream, QWidget* parent)
     : QDialog(parent), stream_(std::move(stream))
 {
+    createControls();
+    layOutControls();
+    connectControls();
+}
+
+void TPreviewForm::createControls()
+{
     setObjectName(QStringLiteral("PreviewForm"));
     setWindowTitle(QStringLiteral("Label Preview"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
@@ -137,7 +144,10 @@ TPreviewForm::TPreviewForm(std::shared_ptr<const platform::PageStream> stream, Q
     MouseHelpButton = MakeToolButton(BottomBar, "MouseHelpButton",
                                      look->standardIcon(QStyle::SP_TitleBarContextHelpButton),
                                      QStringLiteral("What's this?"));
+}
 
+void TPreviewForm::layOutControls()
+{
     auto* bar = new QHBoxLayout(BottomBar);
     bar->setContentsMargins(6, 4, 6, 4);
     bar->addWidget(ReturnButton);
@@ -162,7 +172,10 @@ TPreviewForm::TPreviewForm(std::shared_ptr<const platform::PageStream> stream, Q
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
+}
 
+void TPreviewForm::connectControls()
+{
     connect(ReturnButton, &QPushButton::clicked, this, &TPreviewForm::ReturnButtonClick);
     connect(sbFirstPage, &QToolButton::clicked, this, &TPreviewForm::sbFirstPageClick);
     connect(sbPrevPage, &QToolButton::clicked, this, &TPreviewForm::sbPrevPageClick);

@@ -43,6 +43,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's steps, in order; the pages are shown when the
+    // window is first activated (FormActivate).
+    void createControls();
+    void layOutControls();
+    void connectControls();
+
     void FormActivate();
     void FormClose();
     // Up and Down scroll the view by one step; true when the key was one.
