@@ -7,18 +7,18 @@
 #include <map>
 #include <random>
 
+#include "data/AddressFields.h"
+
 namespace bench {
 
 const std::vector<xbase::FieldSpec>& addressFields()
 {
-    static const std::vector<xbase::FieldSpec> fields = {
-        {"LNAME", 'C', 30, 0},   {"FNAME", 'C', 30, 0},  {"MIDDLE", 'C', 1, 0},   {"PREFIX", 'C', 12, 0},
-        {"TITLE", 'C', 30, 0},   {"ORG", 'C', 30, 0},    {"STREET", 'C', 40, 0},  {"STREET2", 'C', 40, 0},
-        {"CITY", 'C', 30, 0},    {"STATE", 'C', 20, 0},  {"ZIP", 'C', 10, 0},     {"COUNTRY", 'C', 30, 0},
-        {"DATE", 'C', 15, 0},    {"PHONE", 'C', 30, 0},  {"PHONE2", 'C', 30, 0},  {"FAX", 'C', 40, 0},
-        {"EMAIL", 'C', 40, 0},   {"CODES", 'C', 30, 0},  {"USER1", 'C', 40, 0},   {"USER2", 'C', 40, 0},
-        {"ISDEL", 'L', 1, 0},    {"TAG", 'C', 8, 0},     {"MEMO", 'M', 10, 0},
-    };
+    static const std::vector<xbase::FieldSpec> fields = [] {
+        std::vector<xbase::FieldSpec> specs;
+        for (const data::AddressFieldDef& f : data::kAddressFields)
+            specs.push_back({f.name, f.type, f.fixedWidth ? f.fixedWidth : f.defaultLength, 0});
+        return specs;
+    }();
     return fields;
 }
 
