@@ -10,11 +10,11 @@
 // Counters: pages, stream_MB (the recorded stream), bytes_per_label,
 // pdf_MB, peak_rss_growth_MB (resident memory added while writing).
 //
-// Links: qp_platform (Qt Gui, PrintSupport), benchmark::benchmark.
+// Links: qp_print (Qt Gui, PrintSupport), benchmark::benchmark.
 #include "platform/print/PageStream.h"
 #include "platform/print/PdfOutput.h"
+#include "platform/print/PrintJob.h"
 #include "platform/print/PrintSetup.h"
-#include "platform/print/ReportCanvas.h"
 #include "platform/print/ScriptedPrinterService.h"
 #include "platform/print/StreamPrinter.h"
 
@@ -39,14 +39,15 @@ constexpr int kDown = 10;
 // The label printing loop: positions across and
 // down the sheet, a new page when the sheet is used up, four clipped address
 // lines in Arial 10 and the POSTNET bars of the delivery-point code.
-void PrintLabels(ReportCanvas& c, int labels)
+void PrintLabels(PrintJob& job, int labels)
 {
+    ReportCanvas& c = job.canvas();
     c.setBrush(Qt::black, BrushStyle::Clear);
     c.setPen(Qt::black, PenStyle::Solid, PenWidth::Hundredths(1));
     const double lineHeight = 10.0 / 60;
     int column = -1;
     int row = 0;
-    for (int label = 0; label < labels && !c.aborted(); ++label) {
+    for (int label = 0; label < labels && !job.aborted(); ++label) {
         if (column + 2 <= kAcross) {
             ++column;
         } else {
@@ -83,12 +84,12 @@ void PrintLabels(ReportCanvas& c, int labels)
 
 std::shared_ptr<PageStream> RecordLabels(int labels)
 {
-    ReportCanvas canvas;
-    canvas.setOutput(JobOutput::Stream);
-    canvas.setOnPrint([labels](ReportCanvas& c) { PrintLabels(c, labels); });
-    if (canvas.execute() != JobOutcome::Completed)
+    PrintJob job;
+    job.setOutput(JobOutput::Stream);
+    job.setOnPrint([labels](PrintJob& running) { PrintLabels(running, labels); });
+    if (job.execute() != JobOutcome::Completed)
         return nullptr;
-    return canvas.takeStream();
+    return job.takeStream();
 }
 
 // Resident and peak resident memory of the process, in kB.

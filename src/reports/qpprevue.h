@@ -1,7 +1,7 @@
 #pragma once
 // TPreviewForm: the one preview window of every report canvas job — labels,
 // envelopes, reports, the printed current record and the ZIP code count. The
-// caller records its job into a page stream (ReportCanvas with
+// caller records its job into a page stream (a PrintJob with
 // JobOutput::Stream), creates this window on the stream, sets its caption
 // and initial zoom mode, and shows it modally. The window pages and zooms;
 // it does not print.

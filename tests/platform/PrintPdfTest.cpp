@@ -2,7 +2,7 @@
 // writes a PDF that poppler reads back (text, pages, page sizes); a scripted
 // system printer receives its pages as a PDF too. Failures and aborts leave
 // no file behind and are never reported as completed.
-#include "platform/print/ReportCanvas.h"
+#include "platform/print/PrintJob.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,13 +25,14 @@ namespace {
 
 class PrintPdfTest : public ::testing::Test {
 protected:
-    PrintPdfTest() : canvas_(world_.setup()) { canvas_.setOutput(JobOutput::Printer); }
+    PrintPdfTest() : job_(world_.setup()) { job_.setOutput(JobOutput::Printer); }
 
     // The job prints `pages` pages, each with its number as text.
     void NumberedPages(int pages)
     {
-        canvas_.setOnPrint([pages](ReportCanvas& c) {
-            for (int page = 1; page <= pages && !c.aborted(); ++page) {
+        job_.setOnPrint([pages](PrintJob& job) {
+            ReportCanvas& c = job.canvas();
+            for (int page = 1; page <= pages && !job.aborted(); ++page) {
                 if (page > 1)
                     c.newPage();
                 c.setFont(ReportFont{QStringLiteral("Arial"), 24});
@@ -42,15 +43,15 @@ protected:
     }
 
     PrintWorld world_;
-    ReportCanvas canvas_;
+    PrintJob job_;
 };
 
 TEST_F(PrintPdfTest, TheDemoJobBecomesAPdfWithItsTextPagesAndPaper)
 {
     const QString pdf = world_.path(QStringLiteral("demo.pdf"));
     world_.user().answerFile(pdf);
-    SetUpDemoJob(canvas_);
-    ASSERT_EQ(canvas_.execute(), JobOutcome::Completed) << canvas_.errorText().toStdString();
+    SetUpDemoJob(job_);
+    ASSERT_EQ(job_.execute(), JobOutcome::Completed) << job_.errorText().toStdString();
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(PdfPageCount(pdf), 2);
     EXPECT_EQ(PdfPageSize(pdf, 1), QStringLiteral("612 x 792"));
@@ -66,17 +67,18 @@ TEST_F(PrintPdfTest, EachPageKeepsItsPaperAndOrientation)
 {
     const QString pdf = world_.path(QStringLiteral("papers.pdf"));
     world_.user().answerFile(pdf);
-    canvas_.setOnPrint([](ReportCanvas& c) {
+    job_.setOnPrint([](PrintJob& job) {
+        ReportCanvas& c = job.canvas();
         c.print(QStringLiteral("Letter"));
-        c.setup().setOrientation(Orientation::Landscape);  // applies to the next page
+        job.setup().setOrientation(Orientation::Landscape);  // applies to the next page
         c.newPage();
         c.print(QStringLiteral("Landscape"));
-        c.setup().setOrientation(Orientation::Portrait);
-        c.setup().setCustomPaper(4, 6);
+        job.setup().setOrientation(Orientation::Portrait);
+        job.setup().setCustomPaper(4, 6);
         c.newPage();
         c.print(QStringLiteral("Card"));
     });
-    ASSERT_EQ(canvas_.execute(), JobOutcome::Completed) << canvas_.errorText().toStdString();
+    ASSERT_EQ(job_.execute(), JobOutcome::Completed) << job_.errorText().toStdString();
     EXPECT_EQ(PdfPageCount(pdf), 3);
     EXPECT_EQ(PdfPageSize(pdf, 1), QStringLiteral("612 x 792"));
     EXPECT_EQ(PdfPageSize(pdf, 2), QStringLiteral("792 x 612"));
@@ -89,7 +91,8 @@ TEST_F(PrintPdfTest, TextLandsWhereTheStreamPutsIt)
     // of its first letter starts within a pixel or two of (2.0, 3.0) inches.
     const QString pdf = world_.path(QStringLiteral("place.pdf"));
     world_.user().answerFile(pdf);
-    canvas_.setOnPrint([](ReportCanvas& c) {
+    job_.setOnPrint([](PrintJob& job) {
+        ReportCanvas& c = job.canvas();
         c.setFont(ReportFont{QStringLiteral("Arial"), 36, true});
         c.textRect(QRectF(0, 0, 8.5, 11), 2.0, 3.0, QStringLiteral("HI"));
         c.setBrush(Qt::black, BrushStyle::Solid);
@@ -98,7 +101,7 @@ TEST_F(PrintPdfTest, TextLandsWhereTheStreamPutsIt)
         // A text longer than its box is cut at the box's right edge.
         c.textRect(QRectF(QPointF(2.0, 7.0), QPointF(3.0, 7.6)), 2.0, 7.0, QStringLiteral("MMMMMMMMMM"));
     });
-    ASSERT_EQ(canvas_.execute(), JobOutcome::Completed);
+    ASSERT_EQ(job_.execute(), JobOutcome::Completed);
     RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
                                          QStringLiteral("-singlefile"), pdf, world_.path(QStringLiteral("place"))});
     const QImage page(world_.path(QStringLiteral("place.png")));
@@ -138,8 +141,8 @@ TEST_F(PrintPdfTest, CopiesRepeatThePagesOfAPdfAndGoToAPrinterAsACount)
     const QString pdf = world_.path(QStringLiteral("copies.pdf"));
     world_.user().answerFile(pdf);
     NumberedPages(2);
-    canvas_.setCopies(2);
-    ASSERT_EQ(canvas_.execute(), JobOutcome::Completed);
+    job_.setCopies(2);
+    ASSERT_EQ(job_.execute(), JobOutcome::Completed);
     EXPECT_EQ(PdfPageCount(pdf), 4);
 
     // A system printer makes the copies itself: the pages go once, the count
@@ -152,9 +155,9 @@ TEST_F(PrintPdfTest, CopiesRepeatThePagesOfAPdfAndGoToAPrinterAsACount)
     const QString spool = world_.path(QStringLiteral("spool.pdf"));
     world_.printers().setPrinterOutputFile(spool);
     ASSERT_TRUE(world_.setup().selectPrinter(QStringLiteral("LASER")));
-    canvas_.setCopies(3);
-    canvas_.setTitle(QStringLiteral("Quillpost"));
-    ASSERT_EQ(canvas_.execute(), JobOutcome::Completed) << canvas_.errorText().toStdString();
+    job_.setCopies(3);
+    job_.setTitle(QStringLiteral("Quillpost"));
+    ASSERT_EQ(job_.execute(), JobOutcome::Completed) << job_.errorText().toStdString();
     EXPECT_EQ(PdfPageCount(spool), 2);
     EXPECT_EQ(world_.printers().lastRequest().copies, 3);
     EXPECT_EQ(world_.printers().lastRequest().title, QStringLiteral("Quillpost"));
@@ -166,8 +169,8 @@ TEST_F(PrintPdfTest, AJobThatDrawsNothingWritesNoFile)
 {
     const QString pdf = world_.path(QStringLiteral("empty.pdf"));
     world_.user().answerFile(pdf);
-    canvas_.setOnPrint([](ReportCanvas& c) { c.home(); });
-    EXPECT_EQ(canvas_.execute(), JobOutcome::Completed);
+    job_.setOnPrint([](PrintJob& job) { job.canvas().home(); });
+    EXPECT_EQ(job_.execute(), JobOutcome::Completed);
     EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
@@ -182,24 +185,24 @@ TEST_F(PrintPdfTest, AnAbortedJobLeavesNoFileAndSparesAnOldOne)
 
     // Aborted while recording: nothing is sent at all.
     world_.user().answerFile(pdf);
-    canvas_.setOnPrint([](ReportCanvas& c) {
-        c.print(QStringLiteral("one"));
-        c.newPage();
-        c.print(QStringLiteral("two"));
-        c.abort();
+    job_.setOnPrint([](PrintJob& job) {
+        job.canvas().print(QStringLiteral("one"));
+        job.canvas().newPage();
+        job.canvas().print(QStringLiteral("two"));
+        job.abort();
     });
-    EXPECT_EQ(canvas_.execute(), JobOutcome::Aborted);
+    EXPECT_EQ(job_.execute(), JobOutcome::Aborted);
 
     // Aborted while the pages are sent: the second page is being written
     // when Cancel is seen.
     world_.user().answerFile(pdf);
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (canvas_.statusText() == QStringLiteral("Page 2"))
-            canvas_.abort();
+        if (job_.statusText() == QStringLiteral("Page 2"))
+            job_.abort();
     });
-    canvas_.setStatusFormat(QStringLiteral("Page %p"));
-    canvas_.setOnNewPage(nullptr);
+    job_.setStatusFormat(QStringLiteral("Page %p"));
+    job_.setOnNewPage(nullptr);
     auto print = [this](ReportCanvas& c) {
         for (int page = 1; page <= 5; ++page) {
             if (page > 1)
@@ -207,13 +210,13 @@ TEST_F(PrintPdfTest, AnAbortedJobLeavesNoFileAndSparesAnOldOne)
             c.print(QStringLiteral("Numbered page %1").arg(page));
         }
     };
-    canvas_.setOnPrint([&](ReportCanvas& c) {
-        print(c);
+    job_.setOnPrint([&](PrintJob& job) {
+        print(job.canvas());
         watch.start(0);  // from now on, only the sending of pages handles events
     });
-    EXPECT_EQ(canvas_.execute(), JobOutcome::Aborted);
-    EXPECT_TRUE(canvas_.aborted());
-    EXPECT_EQ(canvas_.takeStream(), nullptr);
+    EXPECT_EQ(job_.execute(), JobOutcome::Aborted);
+    EXPECT_TRUE(job_.aborted());
+    EXPECT_EQ(job_.takeStream(), nullptr);
 
     QFile old(pdf);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -225,29 +228,29 @@ TEST_F(PrintPdfTest, AnAbortedJobLeavesNoFileAndSparesAnOldOne)
 TEST_F(PrintPdfTest, FailuresAreReportedAsFailedAndWriteNothing)
 {
     int handlerRuns = 0;
-    canvas_.setOnPrint([&](ReportCanvas& c) {
+    job_.setOnPrint([&](PrintJob& job) {
         ++handlerRuns;
-        c.print(QStringLiteral("text"));
+        job.canvas().print(QStringLiteral("text"));
     });
 
     // The PDF file cannot be written: its folder does not exist.
     const QString unwritable = world_.path(QStringLiteral("no such folder/out.pdf"));
     world_.user().answerFile(unwritable);
-    EXPECT_EQ(canvas_.execute(), JobOutcome::Failed);
-    EXPECT_TRUE(canvas_.errorText().contains(QStringLiteral("could not be written"))) << canvas_.errorText().toStdString();
+    EXPECT_EQ(job_.execute(), JobOutcome::Failed);
+    EXPECT_TRUE(job_.errorText().contains(QStringLiteral("could not be written"))) << job_.errorText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(unwritable));
 
     // The printer cannot be opened: the job does not even run.
     world_.printers().setOpenFails(true);
     handlerRuns = 0;
-    EXPECT_EQ(canvas_.execute(), JobOutcome::Failed);
+    EXPECT_EQ(job_.execute(), JobOutcome::Failed);
     EXPECT_EQ(handlerRuns, 0);
-    EXPECT_TRUE(canvas_.errorText().contains(QStringLiteral("could not be opened")));
+    EXPECT_TRUE(job_.errorText().contains(QStringLiteral("could not be opened")));
     world_.printers().setOpenFails(false);
 
     // The user cancels the file dialog: nothing runs, nothing is written.
     world_.user().answerDialogCancelled();
-    EXPECT_EQ(canvas_.execute(), JobOutcome::Aborted);
+    EXPECT_EQ(job_.execute(), JobOutcome::Aborted);
     EXPECT_EQ(handlerRuns, 0);
     EXPECT_TRUE(world_.user().problems().isEmpty()) << world_.user().problems().join(QLatin1Char('\n')).toStdString();
 }
@@ -256,8 +259,9 @@ TEST_F(PrintPdfTest, PagePainterDrawsAtAnyResolution)
 {
     // The same page on a 50-dpi and a 200-dpi image: a filled box lands on
     // the same inches, and a hairline pen still shows at the lower one.
-    canvas_.setOutput(JobOutput::Stream);
-    canvas_.setOnPrint([](ReportCanvas& c) {
+    job_.setOutput(JobOutput::Stream);
+    job_.setOnPrint([](PrintJob& job) {
+        ReportCanvas& c = job.canvas();
         c.setPen(Qt::black, PenStyle::Clear, PenWidth::DevicePixels(1));
         c.setBrush(Qt::black, BrushStyle::Solid);
         c.rectangle(1.0, 1.0, 2.0, 1.5);
@@ -267,8 +271,8 @@ TEST_F(PrintPdfTest, PagePainterDrawsAtAnyResolution)
         c.setFont(ReportFont{QStringLiteral("Arial"), 40, true, false, false, Qt::black, 90});
         c.textRect(QRectF(0, 0, 8.5, 11), 4.0, 9.0, QStringLiteral("UP"));
     });
-    ASSERT_EQ(canvas_.execute(), JobOutcome::Completed);
-    const auto stream = canvas_.takeStream();
+    ASSERT_EQ(job_.execute(), JobOutcome::Completed);
+    const auto stream = job_.takeStream();
     for (int dpi : {50, 200}) {
         QImage image(int(8.5 * dpi), 11 * dpi, QImage::Format_RGB32);
         image.setDotsPerMeterX(qRound(dpi / 0.0254));

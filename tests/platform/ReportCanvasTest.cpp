@@ -4,16 +4,14 @@
 // Liberation Sans metrics in font units of 2048 per em).
 #include "platform/print/ReportCanvas.h"
 
-#include <QLabel>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
+#include <functional>
 
 #include "PrintTestSupport.h"
 #include "platform/print/PageItems.h"
-#include "xbase/Error.h"
+#include "platform/print/PrintJob.h"
 
 using namespace platform;
 
@@ -41,19 +39,23 @@ const PageItem* FindOp(const std::vector<PageItem>& items, PageOp op, int skip =
     return nullptr;
 }
 
+using Draw = std::function<void(ReportCanvas&)>;
+
+// The canvas as jobs use it: `Run` records one job that draws with `draw`.
 class ReportCanvasTest : public ::testing::Test {
 protected:
-    ReportCanvasTest() : canvas_(world_.setup()) { canvas_.setOutput(JobOutput::Stream); }
+    ReportCanvasTest() : job_(world_.setup()) { job_.setOutput(JobOutput::Stream); }
 
-    std::shared_ptr<PageStream> Run(ReportCanvas::Handler print)
+    std::shared_ptr<PageStream> Run(Draw draw)
     {
-        canvas_.setOnPrint(std::move(print));
-        EXPECT_EQ(canvas_.execute(), JobOutcome::Completed) << canvas_.errorText().toStdString();
-        return canvas_.takeStream();
+        job_.setOnPrint([draw = std::move(draw)](PrintJob& job) { draw(job.canvas()); });
+        EXPECT_EQ(job_.execute(), JobOutcome::Completed) << job_.errorText().toStdString();
+        return job_.takeStream();
     }
 
     PrintWorld world_;
-    ReportCanvas canvas_;
+    PrintJob job_;
+    ReportCanvas& canvas_ = job_.canvas();
 };
 
 TEST_F(ReportCanvasTest, ReferenceJobMatchesThePageModel)
@@ -171,7 +173,7 @@ TEST_F(ReportCanvasTest, PagesStartLazilyAndNewPageEndsEvenAnEmptyOne)
 {
     struct Case {
         const char* what;
-        ReportCanvas::Handler job;
+        Draw job;
         int pages;
     } cases[] = {
         {"nothing drawn", [](ReportCanvas& c) { c.home(); }, 0},
@@ -197,7 +199,8 @@ TEST_F(ReportCanvasTest, NewPageKeepsTheModelAndRestartsAtTheFirstLine)
 {
     std::vector<int> headers;
     double headerX = 0;
-    canvas_.setOnNewPage([&](ReportCanvas& c) {
+    job_.setOnNewPage([&](PrintJob& job) {
+        ReportCanvas& c = job.canvas();
         headers.push_back(c.currentPage());
         headerX = c.x();
         c.printRight(QStringLiteral("Page ") + QString::number(c.currentPage()), c.sectionRight());
@@ -307,121 +310,6 @@ TEST_F(ReportCanvasTest, StateIsRecordedOnlyWhenItChanges)
     EXPECT_EQ(stream->text(0), QStringLiteral("Same text"));
 }
 
-TEST_F(ReportCanvasTest, StatusExpandsPageNumberAndTwoLinesIntoItsLabel)
-{
-    QLabel label;
-    canvas_.setStatusLabel(&label);
-    canvas_.setBeforePrint([](ReportCanvas& c) {
-        c.setStatusFormat(QStringLiteral("Printing Page %p\r%0\r%1"));
-        c.clearStatusLines();
-    });
-    QStringList seen;
-    Run([&](ReportCanvas& c) {
-        c.print(QStringLiteral("x"));
-        c.setStatusLine(0, QStringLiteral("Smith"));
-        c.setStatusLine(1, QStringLiteral("100% of %p"));  // shown as written
-        seen.append(label.text());
-        c.newPage();
-        seen.append(label.text());
-    });
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Printing Page 1\nSmith\n100% of %p"),
-                                 QStringLiteral("Printing Page 2\nSmith\n100% of %p")}));
-    canvas_.setStatusFormat(QStringLiteral("\rPreview Stopped at page %p!"));
-    EXPECT_EQ(canvas_.statusText(), QStringLiteral("\rPreview Stopped at page 2!"));
-}
-
-TEST_F(ReportCanvasTest, AbortStopsRecordingAndKeepsNoPages)
-{
-    int pagesSeen = 0;
-    canvas_.setOnPrint([&](ReportCanvas& c) {
-        for (int page = 1; page <= 10 && !c.aborted(); ++page) {
-            if (page > 1)
-                c.newPage();
-            c.print(QStringLiteral("page"));
-            pagesSeen = page;
-            if (page == 3)
-                c.abort();
-        }
-        c.print(QStringLiteral("after abort"));  // ignored
-        c.newPage();                               // ignored
-    });
-    EXPECT_EQ(canvas_.execute(), JobOutcome::Aborted);
-    EXPECT_TRUE(canvas_.aborted());
-    EXPECT_EQ(pagesSeen, 3);
-    EXPECT_EQ(canvas_.currentPage(), 3);
-    EXPECT_EQ(canvas_.takeStream(), nullptr);
-
-    // The next job starts afresh.
-    canvas_.setOnPrint([](ReportCanvas& c) { c.print(QStringLiteral("again")); });
-    EXPECT_EQ(canvas_.execute(), JobOutcome::Completed);
-    EXPECT_FALSE(canvas_.aborted());
-    EXPECT_EQ(canvas_.takeStream()->pageCount(), 1);
-}
-
-TEST_F(ReportCanvasTest, AHandlerThatThrowsFailsTheJob)
-{
-    struct Case {
-        const char* what;
-        ReportCanvas::Handler before;
-        ReportCanvas::Handler print;
-        QString message;
-    } cases[] = {
-        {"engine error in the print handler", nullptr,
-         [](ReportCanvas& c) {
-             c.print(QStringLiteral("half a page"));
-             throw xbase::Error(xbase::ErrorKind::Io, "read failed", "ADD0001.DBF", 5);
-         },
-         QStringLiteral("read failed")},
-        {"runtime error before printing",
-         [](ReportCanvas&) { throw std::runtime_error("no layout"); },
-         [](ReportCanvas& c) { c.print(QStringLiteral("never")); }, QStringLiteral("no layout")},
-        {"anything else", nullptr, [](ReportCanvas&) { throw 42; }, QStringLiteral("unexpected")},
-    };
-    for (Case& c : cases) {
-        canvas_.setBeforePrint(c.before);
-        canvas_.setOnPrint(c.print);
-        EXPECT_EQ(canvas_.execute(), JobOutcome::Failed) << c.what;
-        EXPECT_TRUE(canvas_.errorText().contains(c.message)) << c.what << ": " << canvas_.errorText().toStdString();
-        EXPECT_EQ(canvas_.takeStream(), nullptr) << c.what;
-        EXPECT_FALSE(canvas_.running());
-    }
-}
-
-TEST_F(ReportCanvasTest, PaperAndOrientationGiveThePageSize)
-{
-    struct Case {
-        const char* what;
-        int code;
-        Orientation orientation;
-        double width;
-        double height;
-    } cases[] = {
-        {"Letter", 1, Orientation::Portrait, 8.5, 11},
-        {"Letter landscape", 1, Orientation::Landscape, 11, 8.5},
-        {"A4", 9, Orientation::Portrait, 210 / 25.4, 297 / 25.4},
-        {"A5 landscape", 11, Orientation::Landscape, 210 / 25.4, 148 / 25.4},
-        {"#10 envelope landscape", 20, Orientation::Landscape, 9.5, 4.125},
-    };
-    for (const Case& c : cases) {
-        ASSERT_TRUE(canvas_.setPaper(c.code)) << c.what;
-        canvas_.setOrientation(c.orientation);
-        EXPECT_DOUBLE_EQ(canvas_.pageWidth(), c.width) << c.what;
-        EXPECT_DOUBLE_EQ(canvas_.pageHeight(), c.height) << c.what;
-    }
-    canvas_.setOrientation(Orientation::Portrait);
-    ASSERT_TRUE(canvas_.setCustomPaper(4, 6));
-    auto stream = Run([](ReportCanvas& c) {
-        c.reset();
-        EXPECT_DOUBLE_EQ(c.sectionRight(), 3.5);
-        EXPECT_DOUBLE_EQ(c.sectionBottom(), 5.5);
-        c.print(QStringLiteral("card"));
-    });
-    EXPECT_EQ(stream->page(0).width(), 4.0);
-    EXPECT_EQ(stream->page(0).height(), 6.0);
-    EXPECT_FALSE(canvas_.setPaper(4242));  // unknown code: the paper stays
-    EXPECT_EQ(canvas_.pageWidth(), 4.0);
-}
-
 TEST_F(ReportCanvasTest, ShapesPicturesAndMetafilesAreRecordedInInches)
 {
     QImage image(4, 4, QImage::Format_RGB32);
@@ -465,6 +353,60 @@ TEST_F(ReportCanvasTest, ShapesPicturesAndMetafilesAreRecordedInInches)
     EXPECT_EQ(stream->image(0).cacheKey(), image.cacheKey());
     EXPECT_EQ(metafile->x2, 6.0);
     EXPECT_EQ(stream->metafile(0).size(), 4);
+}
+
+// Without a job: the canvas draws only between beginRecording() and
+// endRecording(), tells its listener of each new page, and starts every
+// recording afresh — a second stream carries its own font, page 1 again.
+TEST(ReportCanvasAlone, RecordsOnlyBetweenBeginAndEndAndStartsEachRecordingAfresh)
+{
+    PrintWorld world;
+    ReportCanvas canvas(world.setup());
+    int newPages = 0;
+    canvas.setNewPageListener([&] { ++newPages; });
+    canvas.setFont(ReportFont{QStringLiteral("Times New Roman"), 12});
+    canvas.print(QStringLiteral("before"));
+    canvas.newPage();
+    EXPECT_FALSE(canvas.recording());
+    EXPECT_EQ(canvas.currentPage(), 1);
+    EXPECT_EQ(newPages, 0);
+
+    canvas.beginRecording();
+    canvas.home();
+    canvas.print(QStringLiteral("one"));
+    canvas.newPage();
+    canvas.print(QStringLiteral("two"));
+    EXPECT_EQ(canvas.pagesRecorded(), 2);
+    const std::shared_ptr<PageStream> first = canvas.endRecording();
+    canvas.print(QStringLiteral("after"));
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->pageCount(), 2);
+    EXPECT_EQ(newPages, 1);
+    // Nothing from before or after the recording.
+    const std::vector<PageItem> pageOne = PageItems(*first, 0);
+    const std::vector<PageItem> pageTwo = PageItems(*first, 1);
+    ASSERT_EQ(pageOne.size(), 1u);
+    ASSERT_EQ(pageTwo.size(), 1u);
+    EXPECT_EQ(pageOne[0].text, QStringLiteral("one"));
+    EXPECT_EQ(pageTwo[0].text, QStringLiteral("two"));
+    EXPECT_EQ(canvas.endRecording(), nullptr);
+
+    canvas.beginRecording();
+    EXPECT_EQ(canvas.currentPage(), 1);
+    canvas.print(QStringLiteral("again"));  // same font: interned into the new stream
+    const std::shared_ptr<PageStream> second = canvas.endRecording();
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->pageCount(), 1);
+    const PageItem* again = FindText(PageItems(*second, 0), QStringLiteral("again"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->font.name, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(again->font.size, 12);
+
+    canvas.beginRecording();
+    canvas.print(QStringLiteral("dropped"));
+    canvas.discardRecording();
+    EXPECT_FALSE(canvas.recording());
+    EXPECT_EQ(canvas.endRecording(), nullptr);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "platform/help/HelpBrowser.h"
 #include "platform/help/HelpWindow.h"
 #include "platform/print/PreviewView.h"
-#include "platform/print/ReportCanvas.h"
+#include "platform/print/PrintJob.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/SettingsFile.h"
 #include "platform/ui/FormPlacement.h"
@@ -33,9 +33,10 @@ protected:
     // A job of `pages` Letter pages, each with a black box at (1, 1)-(2, 2).
     std::shared_ptr<const PageStream> Job(int pages)
     {
-        ReportCanvas canvas(world_.setup());
-        canvas.setOutput(JobOutput::Stream);
-        canvas.setOnPrint([pages](ReportCanvas& c) {
+        PrintJob job(world_.setup());
+        job.setOutput(JobOutput::Stream);
+        job.setOnPrint([pages](PrintJob& running) {
+            ReportCanvas& c = running.canvas();
             for (int page = 1; page <= pages; ++page) {
                 if (page > 1)
                     c.newPage();
@@ -45,8 +46,8 @@ protected:
                 c.print(QStringLiteral("Page %1").arg(page));
             }
         });
-        EXPECT_EQ(canvas.execute(), JobOutcome::Completed);
-        return canvas.takeStream();
+        EXPECT_EQ(job.execute(), JobOutcome::Completed);
+        return job.takeStream();
     }
 
     // Opens the window as a caller does and lets it take its first activation.

@@ -10,8 +10,8 @@
 // Options may be combined; with none, --preview is assumed.
 #include "platform/print/PdfOutput.h"
 #include "platform/print/PrintDemo.h"
+#include "platform/print/PrintJob.h"
 #include "platform/print/PrintSetup.h"
-#include "platform/print/ReportCanvas.h"
 #include "platform/print/StreamPrinter.h"
 #include "reports/qpprevue.h"
 
@@ -26,14 +26,14 @@ namespace {
 // Records the demo job; null (with a message) when it fails.
 std::shared_ptr<PageStream> Record()
 {
-    ReportCanvas canvas;
-    SetUpDemoJob(canvas);
-    canvas.setOutput(JobOutput::Stream);
-    if (canvas.execute() != JobOutcome::Completed) {
-        QTextStream(stderr) << "printdemo: the job failed: " << canvas.errorText() << '\n';
+    PrintJob job;
+    SetUpDemoJob(job);
+    job.setOutput(JobOutput::Stream);
+    if (job.execute() != JobOutcome::Completed) {
+        QTextStream(stderr) << "printdemo: the job failed: " << job.errorText() << '\n';
         return nullptr;
     }
-    return canvas.takeStream();
+    return job.takeStream();
 }
 
 }  // namespace
@@ -78,13 +78,13 @@ int main(int argc, char* argv[])
             QTextStream(stderr) << "printdemo: no printer named " << parser.value(printer) << '\n';
             return 1;
         }
-        ReportCanvas canvas;
-        SetUpDemoJob(canvas);
-        canvas.setOutput(JobOutput::Printer);
-        const JobOutcome outcome = canvas.execute();
+        PrintJob job;
+        SetUpDemoJob(job);
+        job.setOutput(JobOutput::Printer);
+        const JobOutcome outcome = job.execute();
         if (outcome != JobOutcome::Completed) {
             QTextStream(stderr) << "printdemo: "
-                                << (outcome == JobOutcome::Aborted ? QStringLiteral("cancelled") : canvas.errorText())
+                                << (outcome == JobOutcome::Aborted ? QStringLiteral("cancelled") : job.errorText())
                                 << '\n';
             status = 1;
         }

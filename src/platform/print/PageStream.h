@@ -12,9 +12,9 @@
 // drawing needs differs from what the page already has; every page starts
 // with no state, so any page can be played alone.
 //
-// Ownership: a job creates its stream and hands it out as a shared pointer;
-// the preview keeps it alive while it shows it. A stream is written by one
-// recorder (ReportCanvas) and then only read.
+// Ownership: a recording canvas creates its stream and hands it out as a
+// shared pointer; the preview keeps it alive while it shows it. A stream is
+// written by one recorder (ReportCanvas) and then only read.
 #include "platform/print/PrintTypes.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "platform/print/PrintDemo.h"
 
-#include "platform/print/ReportCanvas.h"
+#include "platform/print/PrintJob.h"
 
 #include <QImage>
 #include <QPainter>
@@ -151,21 +151,22 @@ void ShapesPage(ReportCanvas& canvas)
 
 }  // namespace
 
-void SetUpDemoJob(ReportCanvas& canvas)
+void SetUpDemoJob(PrintJob& job)
 {
-    canvas.setTitle(QStringLiteral("Quillpost printer test page"));
-    canvas.setBeforePrint([](ReportCanvas& job) {
-        job.reset();
-        job.setMargins(0.75, 0.75, 0.75, 0.75);
-        job.resetSection();
-        job.setStatusFormat(QStringLiteral("Printing Page %p"));
+    job.setTitle(QStringLiteral("Quillpost printer test page"));
+    job.setBeforePrint([](PrintJob& demo) {
+        ReportCanvas& canvas = demo.canvas();
+        canvas.reset();
+        canvas.setMargins(0.75, 0.75, 0.75, 0.75);
+        canvas.resetSection();
+        demo.setStatusFormat(QStringLiteral("Printing Page %p"));
     });
-    canvas.setOnPrint([](ReportCanvas& job) {
-        TextPage(job);
-        job.newPage();
-        ShapesPage(job);
+    job.setOnPrint([](PrintJob& demo) {
+        TextPage(demo.canvas());
+        demo.canvas().newPage();
+        ShapesPage(demo.canvas());
     });
-    canvas.setOnNewPage(nullptr);
+    job.setOnNewPage(nullptr);
 }
 
 }  // namespace platform

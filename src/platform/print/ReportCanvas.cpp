@@ -1,12 +1,6 @@
 #include "platform/print/ReportCanvas.h"
 
 #include "platform/print/FontCache.h"
-#include "platform/print/StreamPrinter.h"
-#include "platform/ui/DisplayText.h"
-#include "platform/system/ExceptionText.h"
-
-#include <QCoreApplication>
-#include <QLabel>
 
 #include <algorithm>
 #include <cmath>
@@ -29,22 +23,26 @@ QColor ShadeColor(int percent)
 
 ReportCanvas::ReportCanvas(PrintSetup& setup) : setup_(setup) {}
 
-// ---- The job ----
+// ---- Recording ----
 
-bool ReportCanvas::setPaper(int windowsCode)
+void ReportCanvas::beginRecording()
 {
-    return setup_.selectPaperCode(windowsCode);
+    stream_ = std::make_shared<PageStream>();
+    pageOpen_ = false;
+    pageNumber_ = 1;
+    penRef_ = brushRef_ = fontRef_ = kNone;
+    pagePen_ = pageBrush_ = pageFont_ = kNone;
+    tabIndex_ = -1;
 }
 
-bool ReportCanvas::setCustomPaper(double width, double height)
+std::shared_ptr<PageStream> ReportCanvas::endRecording()
 {
-    return setup_.setCustomPaper(width, height);
+    if (stream_)
+        stream_->finishRecording();
+    return std::move(stream_);
 }
 
-void ReportCanvas::setOrientation(Orientation orientation)
-{
-    setup_.setOrientation(orientation);
-}
+// ---- Pages ----
 
 double ReportCanvas::pageWidth() const
 {
@@ -56,122 +54,16 @@ double ReportCanvas::pageHeight() const
     return pageOpen_ ? pageHeight_ : setup_.pageHeight();
 }
 
-JobOutcome ReportCanvas::execute()
-{
-    if (running_) {
-        // A job started from an event handled while this one runs.
-        error_ = QStringLiteral("A print job is already running.");
-        return JobOutcome::Failed;
-    }
-    stream_ = std::make_shared<PageStream>();
-    aborted_ = false;
-    error_.clear();
-    pageOpen_ = false;
-    pageNumber_ = 1;
-    statusPage_ = 0;
-    penRef_ = brushRef_ = fontRef_ = kNone;
-    pagePen_ = pageBrush_ = pageFont_ = kNone;
-    tabIndex_ = -1;
-
-    // A printer is opened before the job runs, so that a PDF file name is
-    // asked first and a printer that cannot be used stops the job at once.
-    std::unique_ptr<PrinterOutput> printerOutput;
-    if (output_ == JobOutput::Printer) {
-        OutputRequest request;
-        request.printer = setup_.printerName();
-        request.title = title_;
-        request.copies = copies_;
-        request.paper = setup_.paper();
-        request.bin = setup_.binName();
-        request.orientation = setup_.orientation();
-        if (request.printer.isEmpty()) {
-            error_ = QStringLiteral("There are no installed printers.");
-            stream_.reset();
-            return JobOutcome::Failed;
-        }
-        bool cancelled = false;
-        QString error;
-        printerOutput = PrinterService::current().openOutput(request, cancelled, error);
-        if (!printerOutput) {
-            stream_.reset();
-            if (cancelled) {
-                aborted_ = true;
-                refreshStatus();
-                return JobOutcome::Aborted;
-            }
-            error_ = error;
-            return JobOutcome::Failed;
-        }
-    }
-
-    running_ = true;
-    refreshStatus();
-    JobOutcome outcome = JobOutcome::Completed;
-    const std::optional<QString> failure = failureOf(
-        [this] {
-            if (beforePrint_)
-                beforePrint_(*this);
-            if (!aborted_) {
-                home();
-                if (onPrint_)
-                    onPrint_(*this);
-            }
-        },
-        QStringLiteral("The print job stopped on an unexpected error."));
-    if (failure) {
-        error_ = *failure;
-        outcome = JobOutcome::Failed;
-    }
-    running_ = false;
-    stream_->finishRecording();
-
-    if (outcome == JobOutcome::Failed || aborted_) {
-        stream_.reset();
-        refreshStatus();
-        return aborted_ && outcome != JobOutcome::Failed ? JobOutcome::Aborted : JobOutcome::Failed;
-    }
-    if (printerOutput) {
-        outcome = StreamPrinter::print(
-            *stream_, *printerOutput,
-            [this](int page) {
-                statusPage_ = page;
-                refreshStatus();
-                QCoreApplication::processEvents();
-                return !aborted_;
-            },
-            error_);
-        statusPage_ = 0;
-        if (outcome == JobOutcome::Aborted)
-            aborted_ = true;
-        if (outcome != JobOutcome::Completed)
-            stream_.reset();
-    }
-    refreshStatus();
-    return outcome;
-}
-
 void ReportCanvas::newPage()
 {
-    if (!drawingAllowed())
+    if (!recording())
         return;
     ensurePage();  // the page ends even when nothing was drawn on it
     pageOpen_ = false;
     ++pageNumber_;
     home();
-    refreshStatus();
-    QCoreApplication::processEvents();
-    if (!aborted_ && onNewPage_)
-        onNewPage_(*this);
-}
-
-void ReportCanvas::abort()
-{
-    aborted_ = true;
-}
-
-std::shared_ptr<PageStream> ReportCanvas::takeStream()
-{
-    return std::move(stream_);
+    if (newPageListener_)
+        newPageListener_();
 }
 
 void ReportCanvas::ensurePage()
@@ -184,64 +76,6 @@ void ReportCanvas::ensurePage()
     stream_->addPage(pageWidth_, pageHeight_);
     pageOpen_ = true;
     pagePen_ = pageBrush_ = pageFont_ = kNone;
-}
-
-// ---- Status ----
-
-void ReportCanvas::setStatusFormat(const QString& format)
-{
-    statusFormat_ = format;
-    refreshStatus();
-}
-
-void ReportCanvas::setStatusLine(int which, const QString& text)
-{
-    if (which == 0 || which == 1)
-        statusLines_[which] = text;
-    refreshStatus();
-}
-
-void ReportCanvas::clearStatusLines()
-{
-    statusLines_[0].clear();
-    statusLines_[1].clear();
-    refreshStatus();
-}
-
-QString ReportCanvas::statusText() const
-{
-    // One pass, so that a status line holding "%p" is shown as it is.
-    QString text;
-    const QString& format = statusFormat_;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        if (format[i] == QLatin1Char('%') && i + 1 < format.size()) {
-            const QChar code = format[i + 1];
-            if (code == QLatin1Char('p')) {
-                text += QString::number(statusPage_ > 0 ? statusPage_ : pageNumber_);
-                ++i;
-                continue;
-            }
-            if (code == QLatin1Char('0') || code == QLatin1Char('1')) {
-                text += statusLines_[code == QLatin1Char('0') ? 0 : 1];
-                ++i;
-                continue;
-            }
-        }
-        text += format[i];
-    }
-    return text;
-}
-
-void ReportCanvas::setStatusLabel(QLabel* label)
-{
-    statusLabel_ = label;
-    refreshStatus();
-}
-
-void ReportCanvas::refreshStatus()
-{
-    if (statusLabel_)
-        statusLabel_->setText(DisplayText(statusText()));
 }
 
 // ---- Page model ----
@@ -455,7 +289,7 @@ void ReportCanvas::tab()
     const TabCell cell = placeTabs()[static_cast<std::size_t>(tabIndex_)];
     const double top = lineTop();
     const double bottom = lineBottom();
-    if (drawingAllowed()) {
+    if (recording()) {
         if (column.shade > 0)
             fillRect(QRectF(QPointF(cell.left, top), QPointF(cell.right, bottom)), ShadeColor(column.shade));
         if (column.boxLines & kBoxLeft)
@@ -575,7 +409,7 @@ void ReportCanvas::useFont()
 
 void ReportCanvas::recordShape(PageOp op, double x1, double y1, double x2, double y2, std::uint32_t ref)
 {
-    if (!drawingAllowed())
+    if (!recording())
         return;
     ensurePage();
     usePen();
@@ -622,7 +456,7 @@ void ReportCanvas::rectangle(double x1, double y1, double x2, double y2)
 
 void ReportCanvas::roundRect(double x1, double y1, double x2, double y2, double cornerWidth, double cornerHeight)
 {
-    if (!drawingAllowed())
+    if (!recording())
         return;
     ensurePage();
     recordShape(PageOp::RoundRect, x1, y1, x2, y2, stream_->addExtras(cornerWidth, cornerHeight));
@@ -635,7 +469,7 @@ void ReportCanvas::ellipse(double x1, double y1, double x2, double y2)
 
 void ReportCanvas::fillRect(const QRectF& area, const QColor& color)
 {
-    if (!drawingAllowed())
+    if (!recording())
         return;
     ensurePage();
     stream_->add(PageOp::Fill, color.rgba(), area.left(), area.top(), area.right(), area.bottom());
@@ -644,7 +478,7 @@ void ReportCanvas::fillRect(const QRectF& area, const QColor& color)
 void ReportCanvas::recordText(const QString& text, TextAnchor anchor, Justify align, double x, double y,
                               const QRectF* clip)
 {
-    if (!drawingAllowed() || text.isEmpty())
+    if (!recording() || text.isEmpty())
         return;
     ensurePage();
     useFont();
@@ -729,7 +563,7 @@ void ReportCanvas::textRect(const QRectF& clip, double x, double y, const QStrin
 
 void ReportCanvas::stretchBitmap(const QRectF& area, const QImage& image)
 {
-    if (!drawingAllowed() || image.isNull())
+    if (!recording() || image.isNull())
         return;
     ensurePage();
     stream_->add(PageOp::Bitmap, stream_->internImage(image), area.left(), area.top(), area.right(), area.bottom());
@@ -737,7 +571,7 @@ void ReportCanvas::stretchBitmap(const QRectF& area, const QImage& image)
 
 void ReportCanvas::stretchMetafile(const QRectF& area, const QByteArray& metafile)
 {
-    if (!drawingAllowed() || metafile.isEmpty())
+    if (!recording() || metafile.isEmpty())
         return;
     ensurePage();
     stream_->add(PageOp::Metafile, stream_->internMetafile(metafile), area.left(), area.top(), area.right(),
@@ -746,7 +580,7 @@ void ReportCanvas::stretchMetafile(const QRectF& area, const QByteArray& metafil
 
 void ReportCanvas::drawing(const QRectF& area, std::shared_ptr<const PageDrawing> picture)
 {
-    if (!drawingAllowed() || !picture)
+    if (!recording() || !picture)
         return;
     ensurePage();
     stream_->add(PageOp::Drawing, stream_->addDrawing(std::move(picture)), area.left(), area.top(), area.right(),

@@ -1,18 +1,15 @@
 #pragma once
-// ReportCanvas: the report canvas every printed thing is drawn on, and the
-// job that drives it (labels, envelopes, reports, the printed record, the
-// ZIP count). All lengths are inches from the paper's top-left corner, y down.
+// ReportCanvas: the drawing surface every printed thing is drawn on (labels,
+// envelopes, reports, the printed record, the ZIP count); a layout object's
+// PrintObject draws on it. All lengths are inches from the paper's top-left
+// corner, y down.
 //
-// A job: set the title, copies, output, paper and handlers, then execute().
-// execute() runs the before-print handler, starts page 1 (lazily: a job that
-// draws nothing has no page), runs the print handler and ends. Everything
-// drawn is recorded into a PageStream (commands in inches per page). With
-// JobOutput::Printer the stream is then played onto the current printer of
-// the PrintSetup (a system printer, or "PDF file", which writes a PDF); with
-// JobOutput::Stream it is kept for the preview (takeStream()). A job that
-// fails — a handler throws, the printer cannot be opened, the PDF cannot be
-// written — ends Failed, never Completed, and keeps no stream. An aborted job
-// prints nothing (a PDF file is not left behind) and keeps no stream.
+// Between beginRecording() and endRecording() everything drawn is recorded
+// into a PageStream (commands in inches per page); outside them drawing is
+// ignored while the page model still answers. Pages start lazily: a recording
+// that draws nothing has no page. A page takes the paper and orientation the
+// PrintSetup has when it starts. A PrintJob (PrintJob.h) owns a canvas and
+// drives it through a job; a canvas may also record on its own.
 //
 // The page model: margins from each paper edge (0.5 inch after reset()); the
 // section, an absolute rectangle that is the page inside the margins unless
@@ -21,16 +18,12 @@
 // Y - lineHeight + descent to Y + descent; tab columns; a pen and a brush.
 // Text is measured at kStreamDpi (600) without hinting, whatever the output.
 //
-// Handlers run inside execute(); they may throw (the job then fails). While a
-// job runs, the canvas lets pending window events be handled at each new
-// page and while pages are sent, which is when a Cancel button is seen.
-// Ownership: the canvas owns the stream it records until takeStream(); the
-// PrintSetup and the status label are not owned. Not copyable.
+// Ownership: the canvas owns the stream it records until endRecording(); the
+// PrintSetup is not owned and must outlive the canvas. Not copyable.
 #include "platform/print/PageStream.h"
 #include "platform/print/PrintSetup.h"
 #include "platform/print/PrintTypes.h"
 
-#include <QPointer>
 #include <QRectF>
 #include <QString>
 
@@ -40,11 +33,7 @@
 #include <optional>
 #include <vector>
 
-class QLabel;
-
 namespace platform {
-
-enum class JobOutput { Printer, Stream };
 
 // A tab column as placed on the page: its left and right edges in inches.
 struct TabCell {
@@ -56,71 +45,40 @@ struct TabCell {
 
 class ReportCanvas {
 public:
-    using Handler = std::function<void(ReportCanvas&)>;
-
     explicit ReportCanvas(PrintSetup& setup = PrintSetup::shared());
     ReportCanvas(const ReportCanvas&) = delete;
     ReportCanvas& operator=(const ReportCanvas&) = delete;
 
-    // ---- The job ----
-    void setTitle(const QString& title) { title_ = title; }
-    QString title() const { return title_; }
-    void setCopies(int copies) { copies_ = copies < 1 ? 1 : copies; }
-    int copies() const { return copies_; }
-    void setOutput(JobOutput output) { output_ = output; }
-    JobOutput output() const { return output_; }
-    PrintSetup& setup() { return setup_; }
-
-    // Paper and orientation are the printer selection's (PrintSetup): a code
-    // the printer does not list, or a custom size it does not take, leaves the
-    // paper as it was and returns false.
-    bool setPaper(int windowsCode);
-    bool setCustomPaper(double width, double height);
-    void setOrientation(Orientation orientation);
-    Orientation orientation() const { return setup_.orientation(); }
-    // The page as it stands: the page being drawn during a job, else the
-    // printer selection's.
-    double pageWidth() const;
-    double pageHeight() const;
-
-    void setBeforePrint(Handler handler) { beforePrint_ = std::move(handler); }
-    void setOnPrint(Handler handler) { onPrint_ = std::move(handler); }
-    void setOnNewPage(Handler handler) { onNewPage_ = std::move(handler); }
-
-    // Runs the job (see the class comment). Never throws.
-    JobOutcome execute();
-    // What failed, for a Failed job.
-    QString errorText() const { return error_; }
-    bool running() const { return running_; }
-    // Ends the current page (it is printed even when empty), counts it, puts
-    // the cursor on the first line and raises the new-page handler. Margins,
-    // section, font, pen, brush and tabs stay. Nothing happens once aborted.
-    void newPage();
-    // The number of the page being drawn (1 for the first).
-    int currentPage() const { return pageNumber_; }
+    // ---- Recording ----
+    // Starts a fresh stream on page 1, outside any tab column. Margins,
+    // section, font, pen, brush, tabs and the cursor position stay as they
+    // are (home() puts the cursor on the first line).
+    void beginRecording();
+    // Finishes the stream and lets go of it; null when not recording.
+    std::shared_ptr<PageStream> endRecording();
+    // Stops recording and drops what was recorded (an aborted job).
+    void discardRecording() { stream_.reset(); }
+    bool recording() const { return stream_ != nullptr; }
     // Pages recorded so far (a page counts once something is drawn on it).
     int pagesRecorded() const { return stream_ ? stream_->pageCount() : 0; }
-    // Stops the job: nothing more is recorded or printed; a printer job is
-    // discarded, a PDF file removed. Loops should test aborted().
-    void abort();
-    bool aborted() const { return aborted_; }
-    // The recorded pages of the last job (JobOutput::Stream, not aborted or
-    // failed); the canvas lets go of them.
-    std::shared_ptr<PageStream> takeStream();
+
+    // ---- Pages ----
+    // The page as it stands: the page being drawn, else the printer
+    // selection's.
+    double pageWidth() const;
+    double pageHeight() const;
+    // Ends the current page (it is recorded even when empty), counts it, puts
+    // the cursor on the first line and calls the new-page listener. Margins,
+    // section, font, pen, brush and tabs stay. Nothing happens when not
+    // recording.
+    void newPage();
+    // Called at the end of each newPage(): the job's new-page event.
+    void setNewPageListener(std::function<void()> listener) { newPageListener_ = std::move(listener); }
+    // The number of the page being drawn (1 for the first).
+    int currentPage() const { return pageNumber_; }
     // The device resolution of the canvas (pixels per inch): kStreamDpi.
     double xdpi() const { return kStreamDpi; }
     double ydpi() const { return kStreamDpi; }
-
-    // ---- Status ----
-    // The format may hold %p (page number), %0 and %1 (the status lines).
-    void setStatusFormat(const QString& format);
-    QString statusFormat() const { return statusFormat_; }
-    void setStatusLine(int which, const QString& text);  // which: 0 or 1
-    void clearStatusLines();
-    QString statusText() const;
-    // The label that shows the status (not owned; may be destroyed first).
-    void setStatusLabel(QLabel* label);
-    void refreshStatus();
 
     // ---- Page model ----
     // Margins 0.5 inch, section = margins, no tabs, cursor on the first line.
@@ -239,7 +197,6 @@ public:
     void drawing(const QRectF& box, std::shared_ptr<const PageDrawing> drawing);
 
 private:
-    bool drawingAllowed() const { return running_ && !aborted_; }
     void ensurePage();
     void usePen();
     void useBrush();
@@ -248,29 +205,14 @@ private:
                     const QRectF* clip);
     void recordShape(PageOp op, double x1, double y1, double x2, double y2, std::uint32_t ref = 0);
     std::vector<TabCell> placeTabs() const;
-    JobOutcome play();
 
     PrintSetup& setup_;
-    QString title_ = QStringLiteral("Quillpost");
-    int copies_ = 1;
-    JobOutput output_ = JobOutput::Printer;
-    Handler beforePrint_;
-    Handler onPrint_;
-    Handler onNewPage_;
-
-    std::shared_ptr<PageStream> stream_;
-    bool running_ = false;
-    bool aborted_ = false;
+    std::shared_ptr<PageStream> stream_;  // null: not recording
+    std::function<void()> newPageListener_;
     bool pageOpen_ = false;
     int pageNumber_ = 1;
-    int statusPage_ = 0;   // page shown while pages are sent; 0: pageNumber_
     double pageWidth_ = 0;
     double pageHeight_ = 0;
-    QString error_;
-
-    QString statusFormat_;
-    QString statusLines_[2];
-    QPointer<QLabel> statusLabel_;
 
     double margins_[4] = {0.5, 0.5, 0.5, 0.5};
     bool sectionSet_ = false;

@@ -1,0 +1,214 @@
+#include "platform/print/PrintJob.h"
+
+#include "platform/print/PrinterService.h"
+#include "platform/print/StreamPrinter.h"
+#include "platform/ui/DisplayText.h"
+#include "platform/system/ExceptionText.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+#include <optional>
+
+namespace platform {
+
+PrintJob::PrintJob(PrintSetup& setup) : setup_(setup), canvas_(setup)
+{
+    canvas_.setNewPageListener([this] { pageStarted(); });
+}
+
+bool PrintJob::setPaper(int windowsCode)
+{
+    return setup_.selectPaperCode(windowsCode);
+}
+
+bool PrintJob::setCustomPaper(double width, double height)
+{
+    return setup_.setCustomPaper(width, height);
+}
+
+void PrintJob::setOrientation(Orientation orientation)
+{
+    setup_.setOrientation(orientation);
+}
+
+JobOutcome PrintJob::execute()
+{
+    if (running_) {
+        // A job started from an event handled while this one runs.
+        error_ = QStringLiteral("A print job is already running.");
+        return JobOutcome::Failed;
+    }
+    stream_.reset();
+    aborted_ = false;
+    error_.clear();
+    statusPage_ = 0;
+    canvas_.beginRecording();
+
+    std::unique_ptr<PrinterOutput> printer;
+    if (output_ == JobOutput::Printer && !(printer = openPrinter())) {
+        canvas_.discardRecording();
+        return aborted_ ? JobOutcome::Aborted : JobOutcome::Failed;
+    }
+    JobOutcome outcome = record();
+    if (outcome == JobOutcome::Completed && printer)
+        outcome = send(*printer);
+    refreshStatus();
+    return outcome;
+}
+
+// A printer is opened before the job runs, so that a PDF file name is asked
+// first and a printer that cannot be used stops the job at once. Null when it
+// is not opened: error_ says why, or the user cancelled and the job is aborted.
+std::unique_ptr<PrinterOutput> PrintJob::openPrinter()
+{
+    OutputRequest request;
+    request.printer = setup_.printerName();
+    request.title = title_;
+    request.copies = copies_;
+    request.paper = setup_.paper();
+    request.bin = setup_.binName();
+    request.orientation = setup_.orientation();
+    if (request.printer.isEmpty()) {
+        error_ = QStringLiteral("There are no installed printers.");
+        return nullptr;
+    }
+    bool cancelled = false;
+    QString error;
+    std::unique_ptr<PrinterOutput> output = PrinterService::current().openOutput(request, cancelled, error);
+    if (!output && cancelled) {
+        aborted_ = true;
+        refreshStatus();
+    } else if (!output) {
+        error_ = error;
+    }
+    return output;
+}
+
+// Runs the handlers onto the canvas and keeps the stream of a job that
+// neither failed nor was aborted.
+JobOutcome PrintJob::record()
+{
+    running_ = true;
+    refreshStatus();
+    const std::optional<QString> failure =
+        failureOf([this] { runHandlers(); }, QStringLiteral("The print job stopped on an unexpected error."));
+    running_ = false;
+    std::shared_ptr<PageStream> stream = canvas_.endRecording();
+    if (failure) {
+        error_ = *failure;
+        return JobOutcome::Failed;
+    }
+    if (aborted_)
+        return JobOutcome::Aborted;
+    stream_ = std::move(stream);
+    return JobOutcome::Completed;
+}
+
+void PrintJob::runHandlers()
+{
+    if (beforePrint_)
+        beforePrint_(*this);
+    if (aborted_)
+        return;
+    canvas_.home();
+    if (onPrint_)
+        onPrint_(*this);
+}
+
+// Sends the recorded pages, showing each page's number in the status and
+// letting Cancel be seen between pages.
+JobOutcome PrintJob::send(PrinterOutput& printer)
+{
+    const JobOutcome outcome = StreamPrinter::print(
+        *stream_, printer,
+        [this](int page) {
+            statusPage_ = page;
+            refreshStatus();
+            QCoreApplication::processEvents();
+            return !aborted_;
+        },
+        error_);
+    statusPage_ = 0;
+    if (outcome == JobOutcome::Aborted)
+        aborted_ = true;
+    if (outcome != JobOutcome::Completed)
+        stream_.reset();
+    return outcome;
+}
+
+// The canvas has moved to a new page: show it, let Cancel be seen, then raise
+// the new-page event.
+void PrintJob::pageStarted()
+{
+    refreshStatus();
+    QCoreApplication::processEvents();
+    if (!aborted_ && onNewPage_)
+        onNewPage_(*this);
+}
+
+void PrintJob::abort()
+{
+    aborted_ = true;
+    canvas_.discardRecording();
+}
+
+// ---- Status ----
+
+void PrintJob::setStatusFormat(const QString& format)
+{
+    statusFormat_ = format;
+    refreshStatus();
+}
+
+void PrintJob::setStatusLine(int which, const QString& text)
+{
+    if (which == 0 || which == 1)
+        statusLines_[which] = text;
+    refreshStatus();
+}
+
+void PrintJob::clearStatusLines()
+{
+    statusLines_[0].clear();
+    statusLines_[1].clear();
+    refreshStatus();
+}
+
+QString PrintJob::statusText() const
+{
+    // One pass, so that a status line holding "%p" is shown as it is.
+    QString text;
+    const QString& format = statusFormat_;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] == QLatin1Char('%') && i + 1 < format.size()) {
+            const QChar code = format[i + 1];
+            if (code == QLatin1Char('p')) {
+                text += QString::number(statusPage_ > 0 ? statusPage_ : canvas_.currentPage());
+                ++i;
+                continue;
+            }
+            if (code == QLatin1Char('0') || code == QLatin1Char('1')) {
+                text += statusLines_[code == QLatin1Char('0') ? 0 : 1];
+                ++i;
+                continue;
+            }
+        }
+        text += format[i];
+    }
+    return text;
+}
+
+void PrintJob::setStatusLabel(QLabel* label)
+{
+    statusLabel_ = label;
+    refreshStatus();
+}
+
+void PrintJob::refreshStatus()
+{
+    if (statusLabel_)
+        statusLabel_->setText(DisplayText(statusText()));
+}
+
+}  // namespace platform
