@@ -1,5 +1,5 @@
 // The print job around its canvas: status, abort and Cancel, failing
-// handlers and paper.
+// handlers, paper, and a second job started while one runs.
 #include "platform/print/PrintJob.h"
 
 #include <QLabel>
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "PrintTestSupport.h"
@@ -175,6 +176,57 @@ TEST_F(PrintJobTest, PaperAndOrientationGiveThePageSize)
     EXPECT_EQ(stream->page(0).height(), 6.0);
     EXPECT_FALSE(job_.setPaper(4242));  // unknown code: the paper stays
     EXPECT_EQ(canvas.pageWidth(), 4.0);
+}
+
+// A job started from an event handled while this one runs — from a handler,
+// or while the pages are sent — is refused, and this one goes on unharmed.
+TEST_F(PrintJobTest, AJobStartedWhileOneRunsIsRefused)
+{
+    struct Case {
+        const char* what;
+        JobOutput output;
+        bool whileSending;  // else from the print handler
+    } cases[] = {
+        {"from the print handler", JobOutput::Stream, false},
+        {"while the pages are sent", JobOutput::Printer, true},
+    };
+    for (const Case& c : cases) {
+        const QString pdf = world_.path(QStringLiteral("nested.pdf"));
+        if (c.output == JobOutput::Printer)
+            world_.user().answerFile(pdf);
+        job_.setOutput(c.output);
+        std::optional<JobOutcome> nested;
+        QString nestedError;
+        auto startAnother = [&] {
+            nested = job_.execute();
+            nestedError = job_.errorText();
+        };
+        job_.setOnPrint([&](PrintJob& job) {
+            for (int page = 1; page <= 3; ++page) {
+                if (page > 1)
+                    job.canvas().newPage();
+                job.canvas().print(QStringLiteral("Numbered page %1").arg(page));
+            }
+            if (c.whileSending)
+                QTimer::singleShot(0, startAnother);  // seen only while the pages are sent
+            else
+                startAnother();
+        });
+        EXPECT_EQ(job_.execute(), JobOutcome::Completed) << c.what;
+        ASSERT_TRUE(nested) << c.what;
+        EXPECT_EQ(*nested, JobOutcome::Failed) << c.what;
+        EXPECT_EQ(nestedError, QStringLiteral("A print job is already running.")) << c.what;
+        EXPECT_FALSE(job_.running()) << c.what;
+        if (c.output == JobOutput::Printer) {
+            EXPECT_EQ(PdfPageCount(pdf), 3) << c.what;
+            EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Numbered page 3"))) << c.what;
+        } else {
+            const std::shared_ptr<PageStream> stream = job_.takeStream();
+            ASSERT_TRUE(stream) << c.what;
+            EXPECT_EQ(stream->pageCount(), 3) << c.what;
+        }
+    }
+    EXPECT_TRUE(world_.user().problems().isEmpty()) << world_.user().problems().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -35,10 +36,13 @@ void PrintJob::setOrientation(Orientation orientation)
 JobOutcome PrintJob::execute()
 {
     if (running_) {
-        // A job started from an event handled while this one runs.
+        // A job started from an event handled while this one runs (a file
+        // dialog, the handlers, the sending of pages).
         error_ = QStringLiteral("A print job is already running.");
         return JobOutcome::Failed;
     }
+    running_ = true;
+    const auto stopped = qScopeGuard([this] { running_ = false; });
     stream_.reset();
     aborted_ = false;
     error_.clear();
@@ -89,11 +93,9 @@ std::unique_ptr<PrinterOutput> PrintJob::openPrinter()
 // neither failed nor was aborted.
 JobOutcome PrintJob::record()
 {
-    running_ = true;
     refreshStatus();
     const std::optional<QString> failure =
         failureOf([this] { runHandlers(); }, QStringLiteral("The print job stopped on an unexpected error."));
-    running_ = false;
     std::shared_ptr<PageStream> stream = canvas_.endRecording();
     if (failure) {
         error_ = *failure;

@@ -17,7 +17,7 @@
 // may throw (the job then fails). The new-page handler runs after each
 // canvas().newPage(). While a job runs, pending window events are handled at
 // each new page and while pages are sent, which is when a Cancel button is
-// seen.
+// seen; a job started from such an event fails at once.
 //
 // The status: a format with %p (page number), %0 and %1 (two status lines),
 // shown in the status label after each change.
@@ -79,6 +79,7 @@ public:
     JobOutcome execute();
     // What failed, for a Failed job.
     QString errorText() const { return error_; }
+    // From the start of execute() to its end, the sending of pages included.
     bool running() const { return running_; }
     // Stops the job: nothing more is recorded or printed; a printer job is
     // discarded, a PDF file removed. Loops should test aborted().
