@@ -5,19 +5,20 @@
 // Set the title, copies, output, paper and handlers, then execute().
 // execute() starts a recording on the canvas, runs the before-print handler,
 // puts the cursor on the first line, runs the print handler and ends the
-// recording. With JobOutput::Printer the page stream is then played onto the
-// current printer of the PrintSetup (a system printer, or "PDF file", which
-// writes a PDF); with JobOutput::Stream it is kept for the preview
-// (takeStream()). A job that fails — a handler throws, the printer cannot be
-// opened, the PDF cannot be written — ends Failed, never Completed, and keeps
-// no stream. An aborted job prints nothing (a PDF file is not left behind)
-// and keeps no stream.
+// recording (pages start lazily: a job that draws nothing has no page). With
+// JobOutput::Printer the page stream is then played onto the current printer
+// of the PrintSetup (a system printer, or "PDF file", which writes a PDF);
+// with JobOutput::Stream it is kept for the preview (takeStream()). A job
+// that fails — a handler throws, the printer cannot be opened, the PDF cannot
+// be written — ends Failed, never Completed, and keeps no stream. An aborted
+// job prints nothing (a PDF file is not left behind) and keeps no stream.
 //
 // Handlers run inside execute() and get the job; they draw on canvas() and
 // may throw (the job then fails). The new-page handler runs after each
-// canvas().newPage(). While a job runs, pending window events are handled at
-// each new page and while pages are sent, which is when a Cancel button is
-// seen; a job started from such an event fails at once.
+// canvas().newPage(). The job alone begins and ends the canvas's recording; a
+// handler stops the job with abort(). While a job runs, pending window events
+// are handled at each new page and while pages are sent, which is when a
+// Cancel button is seen; a job started from such an event fails at once.
 //
 // The status: a format with %p (page number), %0 and %1 (two status lines),
 // shown in the status label after each change.
