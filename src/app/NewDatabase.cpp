@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/TNewDataBaseName.h"
+#include "app/TellOutcome.h"
 #include "data/AddressFile.h"
 #include "data/NewFieldLengths.h"
 #include "platform/system/FileNoCase.h"
@@ -53,18 +54,16 @@ QString CreateNewDatabase(QWidget* parent)
         platform::ShowInformation(QStringLiteral("That file already exists.Please select another name"));
         return QString();
     }
-    // CreateAddressFile tells the user of the failures it expects; anything
+    // The failures CreateAddressFile expects come back in its words; anything
     // else is told here, so that no exception reaches the caller's slot.
-    bool created = false;
+    data::Outcome created = data::Outcome::failure();
     const std::optional<QString> failure =
         platform::failureOf([&] { created = data::CreateAddressFile(path, data::CurrentNewFieldLengths()); });
     if (failure) {
         platform::ShowInformation(QStringLiteral("Create failed") + QStringLiteral("\r\n") + *failure);
         return QString();
     }
-    if (!created)
-        return QString();
-    return path;
+    return tellOutcome(created) ? path : QString();
 }
 
 }  // namespace app

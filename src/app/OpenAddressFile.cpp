@@ -1,6 +1,7 @@
 #include "app/OpenAddressFile.h"
 
 #include "app/TQPReindex.h"
+#include "app/TellOutcome.h"
 #include "data/AddressFile.h"
 #include "platform/db/DataTable.h"
 #include "platform/db/DisabledControls.h"
@@ -11,7 +12,7 @@ namespace app {
 bool OpenQPWFile(const QString& path, platform::DataTable& table, bool& indexValid)
 {
     indexValid = false;
-    if (!data::OpenDBFTable(path, table)) {
+    if (!tellOutcome(data::OpenDBFTable(path, table))) {
         platform::ShowInformation(QStringLiteral("Unable to open ") + path + QStringLiteral("\r\n\r\n * May not be ") +
                                   QStringLiteral("a Quillpost") + QStringLiteral(" file.") + QStringLiteral("\r\n") +
                                   QStringLiteral(" * May be in use by another program or user"));

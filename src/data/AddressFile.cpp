@@ -9,7 +9,6 @@
 
 #include "platform/db/DataTable.h"
 #include "platform/db/ProgressScope.h"
-#include "platform/ui/Messages.h"
 #include "xbase/Error.h"
 #include "xbase/File.h"
 #include "xbase/Table.h"
@@ -127,39 +126,32 @@ void ConfigureAddressFields(platform::DataTable& table)
     }
 }
 
-bool CreateAddressFile(const QString& path, const NewFieldLengths& widths)
+Outcome CreateAddressFile(const QString& path, const NewFieldLengths& widths)
 {
     const std::string file = QFile::encodeName(path).toStdString();
     try {
         xbase::Table::create(file, addressSpecs(widths));
     } catch (const xbase::Error&) {
-        platform::ShowInformation(QStringLiteral("Create failed"));
-        return false;
+        return Outcome::failure(QStringLiteral("Create failed"));
     }
     try {
         auto table = xbase::Table::open(file);
         buildAddressTags(*table);
     } catch (const xbase::Error&) {
-        platform::ShowInformation(QStringLiteral("File creation failed"));
-        return false;
+        return Outcome::failure(QStringLiteral("File creation failed"));
     }
-    return true;
+    return Outcome::success();
 }
 
-bool CreateAddressTags(xbase::Table& table, const std::function<void(int)>& progress)
+Outcome CreateAddressTags(xbase::Table& table, const std::function<void(int)>& progress)
 {
-    bool built = true;
-    {
-        platform::ProgressScope reporting(table, progress);
-        try {
-            buildAddressTags(table);
-        } catch (const xbase::Error&) {
-            built = false;
-        }
+    platform::ProgressScope reporting(table, progress);
+    try {
+        buildAddressTags(table);
+    } catch (const xbase::Error&) {
+        return Outcome::failure(QStringLiteral("Unable to create index files"));
     }
-    if (!built)
-        platform::ShowInformation(QStringLiteral("Unable to create index files"));
-    return built;
+    return Outcome::success();
 }
 
 bool AddIndexTag(xbase::Table& table, const QString& name, const QString& expression)
@@ -171,19 +163,17 @@ bool AddIndexTag(xbase::Table& table, const QString& name, const QString& expres
     }
 }
 
-bool OpenDBFTable(const QString& path, platform::DataTable& table)
+Outcome OpenDBFTable(const QString& path, platform::DataTable& table)
 {
     table.close();
-    if (!QFileInfo(path).isFile()) {
-        platform::ShowInformation(QStringLiteral("File ") + path + QStringLiteral(" not found"));
-        return false;
-    }
+    if (!QFileInfo(path).isFile())
+        return Outcome::failure(QStringLiteral("File ") + path + QStringLiteral(" not found"));
     if (table.fieldCount() == 0)
         ConfigureAddressFields(table);
     try {
         table.open(path, xbase::OpenMode::Exclusive);
     } catch (const xbase::Error&) {
-        return false;  // missing field, locked, damaged: the caller says "Unable to open"
+        return Outcome::failure();  // missing field, locked, damaged: the caller says "Unable to open"
     }
     // A stored field of another type is no address file either.
     const auto& fileFields = table.engine()->fields();
@@ -191,10 +181,10 @@ bool OpenDBFTable(const QString& path, platform::DataTable& table)
         const int index = table.engine()->fieldIndex(def.name);
         if (index < 0 || fileFields[static_cast<size_t>(index)].type != def.type) {
             table.close();
-            return false;
+            return Outcome::failure();
         }
     }
-    return true;
+    return Outcome::success();
 }
 
 bool CheckValidIndex(const xbase::Table& table)

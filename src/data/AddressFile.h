@@ -11,6 +11,7 @@
 
 #include "data/AddressFields.h"
 #include "data/NewFieldLengths.h"
+#include "data/Outcome.h"
 
 namespace platform {
 class DataTable;
@@ -36,20 +37,19 @@ extern const std::array<const char*, 26> kTagCheckOrder;
 void ConfigureAddressFields(platform::DataTable& table);
 
 // Creates the file with the widths given, builds its tags and leaves it
-// closed. Shows "Create failed" or "File creation failed" and returns false
-// on failure.
-bool CreateAddressFile(const QString& path, const NewFieldLengths& widths);
-// Deletes the table's production index and builds the 26 tags. Shows
-// "Unable to create index files" and returns false when any tag fails.
+// closed. Fails with "Create failed" or "File creation failed".
+Outcome CreateAddressFile(const QString& path, const NewFieldLengths& widths);
+// Deletes the table's production index and builds the 26 tags; fails with
+// "Unable to create index files" when any tag fails.
 // Requires: the table open. progress gets each tag build's 0..100.
-bool CreateAddressTags(xbase::Table& table, const std::function<void(int)>& progress = {});
+Outcome CreateAddressTags(xbase::Table& table, const std::function<void(int)>& progress = {});
 // One tag; true when the engine built it.
 bool AddIndexTag(xbase::Table& table, const QString& name, const QString& expression);
 // Closes the table, then opens path into it with the address fields taking
-// their widths from the file. Shows "File <path> not found" when it does not
-// exist; returns false (table closed) when it cannot be opened or lacks a
-// stored field.
-bool OpenDBFTable(const QString& path, platform::DataTable& table);
+// their widths from the file. Fails with "File <path> not found" when it does
+// not exist, and without words of its own (table closed) when it cannot be
+// opened or lacks a stored field.
+Outcome OpenDBFTable(const QString& path, platform::DataTable& table);
 // Whether the open table's index holds all 26 tags.
 bool CheckValidIndex(const xbase::Table& table);
 

@@ -12,7 +12,6 @@
 #include "platform/system/FileNoCase.h"
 #include "platform/system/ProgramDir.h"
 #include "platform/system/ExceptionText.h"
-#include "platform/ui/Messages.h"
 #include "xbase/Error.h"
 
 namespace data {
@@ -128,7 +127,7 @@ QString SystemTableFailureMessage(SystemTable table)
     return QStringLiteral("Unable to Open or Create ") + QLatin1String(SystemTableLayoutOf(table).fileName);
 }
 
-bool OpenSystemTable(SystemTable which, platform::DataTable& table, xbase::OpenMode mode)
+Outcome OpenSystemTable(SystemTable which, platform::DataTable& table, xbase::OpenMode mode)
 {
     const SystemTableLayout& layout = SystemTableLayoutOf(which);
     table.close();
@@ -148,37 +147,37 @@ bool OpenSystemTable(SystemTable which, platform::DataTable& table, xbase::OpenM
         false);
     if (!open) {
         table.close();
-        platform::ShowInformation(SystemTableFailureMessage(which));
+        return Outcome::failure(SystemTableFailureMessage(which));
     }
-    return open;
+    return Outcome::success();
 }
 
-bool OpenLetterTable(platform::DataTable& table, xbase::OpenMode mode)
+Outcome OpenLetterTable(platform::DataTable& table, xbase::OpenMode mode)
 {
     return OpenSystemTable(SystemTable::Letter, table, mode);
 }
 
-bool OpenReportTable(platform::DataTable& table, xbase::OpenMode mode)
+Outcome OpenReportTable(platform::DataTable& table, xbase::OpenMode mode)
 {
     return OpenSystemTable(SystemTable::Report, table, mode);
 }
 
-bool OpenEnvelopeTable(platform::DataTable& table, xbase::OpenMode mode)
+Outcome OpenEnvelopeTable(platform::DataTable& table, xbase::OpenMode mode)
 {
     return OpenSystemTable(SystemTable::Envelope, table, mode);
 }
 
-bool OpenLabelTable(platform::DataTable& table, xbase::OpenMode mode)
+Outcome OpenLabelTable(platform::DataTable& table, xbase::OpenMode mode)
 {
     return OpenSystemTable(SystemTable::Label, table, mode);
 }
 
-bool OpenLabelTemplateTable(platform::DataTable& table, xbase::OpenMode mode)
+Outcome OpenLabelTemplateTable(platform::DataTable& table, xbase::OpenMode mode)
 {
     return OpenSystemTable(SystemTable::LabelTemplate, table, mode);
 }
 
-bool OpenCityStateZipTable(platform::DataTable& table, xbase::OpenMode mode)
+Outcome OpenCityStateZipTable(platform::DataTable& table, xbase::OpenMode mode)
 {
     return OpenSystemTable(SystemTable::CityStateZip, table, mode);
 }

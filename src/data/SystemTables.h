@@ -16,13 +16,13 @@
 //    rebuilt silently from the rows; a table opened read-only is repaired
 //    through a short exclusive open first. A repair that fails is ignored:
 //    the table is still open, only without its tag.
-// Failures are told with platform::ShowInformation in the program's words
-// ("Unable to Open or Create LETTER.DBF", "Unable to Open LBLTPL.DBF").
-// Requires: a QApplication exists (messages).
+// Failures come back in the program's words ("Unable to Open or Create
+// LETTER.DBF", "Unable to Open LBLTPL.DBF") for the window to tell.
 #include <QString>
 
 #include <array>
 
+#include "data/Outcome.h"
 #include "data/SystemTableLayouts.h"
 #include "xbase/Table.h"
 
@@ -41,14 +41,14 @@ QString SystemTablePath(SystemTable table);
 // The message shown when the table cannot be opened (or created).
 QString SystemTableFailureMessage(SystemTable table);
 
-bool OpenLetterTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
-bool OpenReportTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
-bool OpenEnvelopeTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
-bool OpenLabelTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
-bool OpenLabelTemplateTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
-bool OpenCityStateZipTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
+Outcome OpenLetterTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
+Outcome OpenReportTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
+Outcome OpenEnvelopeTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
+Outcome OpenLabelTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
+Outcome OpenLabelTemplateTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
+Outcome OpenCityStateZipTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
 // The opener of any system table (the six above call it).
-bool OpenSystemTable(SystemTable which, platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
+Outcome OpenSystemTable(SystemTable which, platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
 
 // One step of "Rebuild System Indexes", in the order the dialog runs them.
 struct SystemReindexStep {

@@ -113,4 +113,16 @@ TEST_F(OpenAddressFileTest, AFileInUseOrNotAnAddressFileIsRefused)
     EXPECT_FALSE(table_.isActive());
 }
 
+// The data layer hands back "not found"; the window tells it, then its own
+// refusal.
+TEST_F(OpenAddressFileTest, AMissingFileIsToldThenRefused)
+{
+    const QString missing = path_ + QStringLiteral(".gone.DBF");
+    EXPECT_FALSE(app::OpenQPWDBF(missing, table_, rebuildCounted()));
+    EXPECT_EQ(user_.messageTexts(),
+              (QStringList{"File " + missing + " not found",
+                           "Unable to open " + missing + "\r\n\r\n * May not be a Quillpost file.\r\n * May be in use by another program or user"}));
+    EXPECT_FALSE(table_.isActive());
+}
+
 }  // namespace

@@ -13,7 +13,6 @@
 
 #include "data/AddressFile.h"
 #include "platform/db/DataTable.h"
-#include "platform/ui/ScriptedUserInterface.h"
 #include "xbase/Table.h"
 
 using namespace data;
@@ -32,7 +31,6 @@ protected:
         }
     }
     QTemporaryDir dir_;
-    platform::ScriptedUserInterface ui_;
 };
 
 TEST_F(AddressFileTest, CreatesTheFileWithItsTagsAndOpensIt)
@@ -59,14 +57,14 @@ TEST_F(AddressFileTest, CreatesTheFileWithItsTagsAndOpensIt)
         EXPECT_EQ(engine.tagInfo(static_cast<int>(i) + 1).keyExpression, kAddressTags[i].expression);
     }
     EXPECT_EQ(engine.tagInfo(engine.tagOrdinal("NAME")).keyLength, 110);  // LNAME 80 + FNAME 30
-    EXPECT_TRUE(ui_.problems().isEmpty());
 }
 
 TEST_F(AddressFileTest, RefusesFilesThatAreNotAddressFiles)
 {
     platform::DataTable table;
-    EXPECT_FALSE(OpenDBFTable(path("NOFILE.DBF"), table));
-    EXPECT_EQ(ui_.messageTexts(), QStringList{"File " + path("NOFILE.DBF") + " not found"});
+    const Outcome missing = OpenDBFTable(path("NOFILE.DBF"), table);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.text(), "File " + path("NOFILE.DBF") + " not found");
 
     auto fieldsWithout = [](const char* skip, char changeType = 0) {
         std::vector<xbase::FieldSpec> specs;
@@ -157,7 +155,6 @@ TEST_F(AddressFileTest, TheFieldRowsMakeTheReferenceLayout)
         const char* name = kLengthFieldNames[static_cast<size_t>(field)];
         EXPECT_EQ(adjusted->fields()[static_cast<size_t>(adjusted->fieldIndex(name))].length, 11 + field) << name;
     }
-    EXPECT_TRUE(ui_.problems().isEmpty());
 }
 
 // The browse grid's field list as users have always seen it: order, labels,
@@ -247,7 +244,6 @@ TEST_F(AddressFileTest, AFailingProgressCallbackIsNotKeptByTheTable)
         EXPECT_NO_THROW(table->createTag("EXTRA", "UPPER(LNAME)"));
         EXPECT_EQ(calls, 1);
     }
-    EXPECT_TRUE(ui_.problems().isEmpty());
 }
 
 // Another xBase reader finds the tags of a file we made, in our order.

@@ -16,7 +16,6 @@
 
 #include "data/SystemTables.h"
 #include "platform/db/DataTable.h"
-#include "platform/ui/ScriptedUserInterface.h"
 #include "platform/TempProgramDir.h"
 #include "xbase/Table.h"
 
@@ -24,7 +23,7 @@ using namespace data;
 
 namespace {
 
-using Opener = std::function<bool(platform::DataTable&, xbase::OpenMode)>;
+using Opener = std::function<Outcome(platform::DataTable&, xbase::OpenMode)>;
 
 struct TableCase {
     SystemTable table;
@@ -103,7 +102,6 @@ protected:
     }
 
     TempProgramDir home_;
-    platform::ScriptedUserInterface ui_;
 };
 
 TEST_F(SystemTablesTest, CreatesAMissingTableWithItsFieldsAndTag)
@@ -154,7 +152,6 @@ TEST_F(SystemTablesTest, CreatesAMissingTableWithItsFieldsAndTag)
     platform::DataTable labels;
     ASSERT_TRUE(OpenLabelTable(labels));
     EXPECT_NO_THROW(labels.setQuery(QStringLiteral("not DELETED()")));
-    EXPECT_TRUE(ui_.messageTexts().isEmpty());
 }
 
 TEST_F(SystemTablesTest, AMissingIndexIsRebuiltSilentlyAndTheRowsStay)
@@ -173,7 +170,6 @@ TEST_F(SystemTablesTest, AMissingIndexIsRebuiltSilentlyAndTheRowsStay)
                   (std::vector<std::string>{"Ab", "bc", "ca"}));
         EXPECT_TRUE(table.engine()->checkIndexes().empty());
     }
-    EXPECT_TRUE(ui_.messageTexts().isEmpty());
 }
 
 TEST_F(SystemTablesTest, AnIndexWithoutTheTagOrUnreadableIsRepaired)
@@ -203,7 +199,6 @@ TEST_F(SystemTablesTest, AnIndexWithoutTheTagOrUnreadableIsRepaired)
     EXPECT_TRUE(table.engine()->indexProblem().empty());
     EXPECT_EQ(ValuesInTagOrder(*table.engine(), "DESCRIPT", "DESCRIPT"), (std::vector<std::string>{"x", "y"}));
     EXPECT_TRUE(table.engine()->checkIndexes().empty());
-    EXPECT_TRUE(ui_.messageTexts().isEmpty());
 }
 
 TEST_F(SystemTablesTest, ATableThatExistsButCannotBeOpenedIsNeverCreatedOver)
@@ -223,11 +218,11 @@ TEST_F(SystemTablesTest, ATableThatExistsButCannotBeOpenedIsNeverCreatedOver)
             file.write(damaged.toUtf8());
         }
         platform::DataTable table;
-        EXPECT_FALSE(c.open(table, xbase::OpenMode::Exclusive));
+        const Outcome refused = c.open(table, xbase::OpenMode::Exclusive);
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(refused.text(), message);
         EXPECT_FALSE(table.isActive());
         EXPECT_EQ(ReadAll(fileOf(c)), damaged.toUtf8());
-        EXPECT_EQ(ui_.messageTexts(), QStringList{message});
-        ui_.clear();
 
         // In use elsewhere: the rows stay.
         ASSERT_TRUE(QFile::remove(fileOf(c)));
@@ -235,25 +230,22 @@ TEST_F(SystemTablesTest, ATableThatExistsButCannotBeOpenedIsNeverCreatedOver)
         const QByteArray before = ReadAll(fileOf(c));
         {
             auto holder = xbase::Table::open(Encode(fileOf(c)), xbase::OpenMode::Exclusive);
-            EXPECT_FALSE(c.open(table, xbase::OpenMode::Exclusive));
-            EXPECT_EQ(ui_.messageTexts(), QStringList{message});
-            ui_.clear();
+            const Outcome inUse = c.open(table, xbase::OpenMode::Exclusive);
+            EXPECT_FALSE(inUse);
+            EXPECT_EQ(inUse.text(), message);
         }
         EXPECT_EQ(ReadAll(fileOf(c)), before);
         ASSERT_TRUE(c.open(table, xbase::OpenMode::Exclusive));
         EXPECT_EQ(table.recordCount(), 1u);
         table.close();
     }
-    EXPECT_TRUE(ui_.messageTexts().isEmpty());
 }
 
 TEST_F(SystemTablesTest, TheDeliveredTablesAreNeverCreated)
 {
     platform::DataTable table;
-    EXPECT_FALSE(OpenLabelTemplateTable(table));
-    EXPECT_FALSE(OpenCityStateZipTable(table));
-    EXPECT_EQ(ui_.messageTexts(),
-              (QStringList{QStringLiteral("Unable to Open LBLTPL.DBF"), QStringLiteral("Unable to Open or Create CSZ.DBF")}));
+    EXPECT_EQ(OpenLabelTemplateTable(table).text(), QStringLiteral("Unable to Open LBLTPL.DBF"));
+    EXPECT_EQ(OpenCityStateZipTable(table).text(), QStringLiteral("Unable to Open or Create CSZ.DBF"));
     EXPECT_FALSE(QFile::exists(sysdata() + QStringLiteral("LBLTPL.DBF")));
     EXPECT_FALSE(QFile::exists(sysdata() + QStringLiteral("CSZ.DBF")));
     EXPECT_FALSE(table.isActive());
@@ -281,7 +273,6 @@ TEST_F(SystemTablesTest, FindsTheFolderAndFilesInAnyLetterCase)
     ASSERT_TRUE(OpenReportTable(table));
     EXPECT_EQ(table.path(), upperFolder + QStringLiteral("REPORT.DBF"));
     EXPECT_FALSE(QDir(home_.path() + QStringLiteral("sysdata")).exists());
-    EXPECT_TRUE(ui_.messageTexts().isEmpty());
 }
 
 TEST_F(SystemTablesTest, ANewTableDoesNotInheritTheIndexOfAGoneOne)
@@ -319,7 +310,6 @@ TEST_F(SystemTablesTest, AReadOnlyOpenRepairsTheIndexToo)
     ASSERT_TRUE(OpenLabelTemplateTable(table, xbase::OpenMode::ReadOnly));
     EXPECT_EQ(table.engine()->tagOrdinal("DESCRIPT"), 0);
     EXPECT_EQ(table.recordCount(), 2u);
-    EXPECT_TRUE(ui_.messageTexts().isEmpty());
 }
 
 // --- The delivered tables ------------------------------------------------
@@ -396,7 +386,6 @@ TEST_F(DeliveredTablesTest, EnsureSysdataCopiesWhatIsMissingAndNothingElse)
     }
 
     TempProgramDir home;
-    platform::ScriptedUserInterface ui;
     const QString to = home.path() + QStringLiteral("sysdata/");
     // The program folder has its own CSZ already (one row), and no LBLTPL.
     ASSERT_TRUE(QDir().mkpath(to));
@@ -428,7 +417,6 @@ TEST_F(DeliveredTablesTest, EnsureSysdataCopiesWhatIsMissingAndNothingElse)
     ASSERT_TRUE(EnsureSysdata(from));
     EXPECT_EQ(ReadAll(to + QStringLiteral("csz.dbf")), ownCszIndexed);
     EXPECT_TRUE(EnsureSysdata(QString()));
-    EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
 
 // --- mksysdata ---------------------------------------------------------------
