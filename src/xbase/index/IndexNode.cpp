@@ -69,6 +69,37 @@ inline void fillOver(char* dst, char pad, int n)
     throw Error(ErrorKind::Corrupt, "index page at offset " + std::to_string(offset) + ": " + what, path);
 }
 
+// The packing fields of a leaf page holding n > 0 entries, checked against
+// each other and the page.
+struct LeafHeader {
+    uint32_t recMask;
+    int recBits;
+    int dupBits;
+    int trailBits;
+    int bytes;  // per entry
+    uint32_t dupMask;
+    uint32_t trailMask;
+};
+
+LeafHeader readLeafHeader(const uint8_t* page, int n, uint32_t pageOffset, const std::string& path)
+{
+    const LeafHeader h{getLe32(page + kAtRecnoMask), page[kAtRecnoBits], page[kAtDupBits], page[kAtTrailBits],
+                       page[kAtEntryBytes], page[kAtDupMask], page[kAtTrailMask]};
+    if (h.bytes < 1 || h.bytes > 8 || h.recBits < 1 || h.recBits > 32 || h.dupBits > 8 || h.trailBits > 8 ||
+        h.recBits + h.dupBits + h.trailBits > h.bytes * 8)
+        corrupt(path, pageOffset,
+                "impossible leaf bit widths (record " + std::to_string(h.recBits) + ", duplicate " +
+                    std::to_string(h.dupBits) + ", trailing " + std::to_string(h.trailBits) + " in " +
+                    std::to_string(h.bytes) + " bytes)");
+    auto mask = [](int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u; };
+    if (h.recMask != mask(h.recBits) || h.dupMask != mask(h.dupBits) || h.trailMask != mask(h.trailBits))
+        corrupt(path, pageOffset, "leaf masks disagree with their bit widths");
+    if (n * h.bytes > IndexNode::kLeafSpace)
+        corrupt(path, pageOffset, "leaf claims " + std::to_string(n) + " entries of " + std::to_string(h.bytes) +
+                                      " bytes; they do not fit the page");
+    return h;
+}
+
 }  // namespace
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "commonPrefix assumes little-endian words");
@@ -289,26 +320,8 @@ void IndexNode::decode(const uint8_t* page, uint32_t pageOffset, const IndexLayo
 
     if (n == 0)
         return;  // an empty root; its bit fields carry nothing
-    const uint32_t recMask = getLe32(page + kAtRecnoMask);
-    const int dupMask = page[kAtDupMask];
-    const int trailMask = page[kAtTrailMask];
-    const int recBits = page[kAtRecnoBits];
-    const int dupBits = page[kAtDupBits];
-    const int trailBits = page[kAtTrailBits];
-    const int bytes = page[kAtEntryBytes];
-    auto mask = [](int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u; };
-    if (bytes < 1 || bytes > 8 || recBits < 1 || recBits > 32 || dupBits > 8 || trailBits > 8 ||
-        recBits + dupBits + trailBits > bytes * 8)
-        corrupt(path, pageOffset,
-                "impossible leaf bit widths (record " + std::to_string(recBits) + ", duplicate " +
-                    std::to_string(dupBits) + ", trailing " + std::to_string(trailBits) + " in " +
-                    std::to_string(bytes) + " bytes)");
-    if (recMask != mask(recBits) || static_cast<uint32_t>(dupMask) != mask(dupBits) ||
-        static_cast<uint32_t>(trailMask) != mask(trailBits))
-        corrupt(path, pageOffset, "leaf masks disagree with their bit widths");
-    if (n * bytes > kLeafSpace)
-        corrupt(path, pageOffset, "leaf claims " + std::to_string(n) + " entries of " +
-                                      std::to_string(bytes) + " bytes; they do not fit the page");
+    const auto [recMask, recBits, dupBits, trailBits, bytes, dupMask, trailMask] =
+        readLeafHeader(page, n, pageOffset, path);
     format.dupBits = dupBits;
     format.trailBits = trailBits;
     format.minBytes = std::min(3, bytes);
@@ -456,16 +469,8 @@ IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const In
     const int n = getLe16(page + kAtCount);
     if ((getLe16(page + kAtAttributes) & 2) == 0 || n == 0)
         return result;
-    const uint32_t recMask = getLe32(page + kAtRecnoMask);
-    const int recBits = page[kAtRecnoBits];
-    const int dupBits = page[kAtDupBits];
-    const int trailBits = page[kAtTrailBits];
-    const int bytes = page[kAtEntryBytes];
-    auto mask = [](int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u; };
-    if (bytes < 1 || bytes > 8 || recBits < 1 || recBits > 32 || dupBits > 8 || trailBits > 8 ||
-        recBits + dupBits + trailBits > bytes * 8 || recMask != mask(recBits) || page[kAtDupMask] != mask(dupBits) ||
-        page[kAtTrailMask] != mask(trailBits) || n * bytes > IndexNode::kLeafSpace)
-        corrupt(path, pageOffset, "leaf header fields do not fit together");
+    const auto [recMask, recBits, dupBits, trailBits, bytes, dupMask, trailMask] =
+        readLeafHeader(page, n, pageOffset, path);
     if (recno > recMask)
         return result;  // the entries must be repacked wider
     const int k = layout.keyLength;
@@ -486,8 +491,8 @@ IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const In
                 packed = (packed << 8) | entry[b];
         }
         r = static_cast<uint32_t>(packed & recMask);
-        dup = static_cast<int>((packed >> recBits) & mask(dupBits));
-        trail = static_cast<int>((packed >> (recBits + dupBits)) & mask(trailBits));
+        dup = static_cast<int>((packed >> recBits) & dupMask);
+        trail = static_cast<int>((packed >> (recBits + dupBits)) & trailMask);
         if (r == 0 || dup + trail > k || (i == 0 && dup != 0))
             corrupt(path, pageOffset, "leaf entry " + std::to_string(i) + ": impossible counts or record number");
     };

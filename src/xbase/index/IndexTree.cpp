@@ -92,15 +92,21 @@ IndexNode* IndexTree::loadRoot()
     return file_.node(root_, layout_);
 }
 
+// The entry of an interior node at this depth whose child leads toward
+// (key, recno); node.count() when the entry lies past the end.
+int IndexTree::childToward(const IndexNode& node, int depth, std::string_view key, uint32_t recno) const
+{
+    if (depth >= depthLimit())
+        corrupt(node.offset, "the tree is deeper than " + std::to_string(depthLimit()) + " levels: its child pointers loop");
+    return lowerBound(node, key, recno, false);
+}
+
 bool IndexTree::descend(std::string_view key, uint32_t recno, Path& path, bool stopPastEnd)
 {
     path.clear();
     IndexNode* node = loadRoot();
     for (int depth = 0; !node->leaf; ++depth) {
-        if (depth >= depthLimit())
-            corrupt(node->offset, "the tree is deeper than " + std::to_string(depthLimit()) +
-                                      " levels: its child pointers loop");
-        int i = lowerBound(*node, key, recno, false);
+        int i = childToward(*node, depth, key, recno);
         if (i == node->count()) {
             if (stopPastEnd)
                 return false;
@@ -155,10 +161,7 @@ IndexTree::Descent IndexTree::descendForInsert(std::string_view key, uint32_t re
     path.clear();
     IndexNode* node = loadRoot();
     for (int depth = 0; !node->leaf; ++depth) {
-        if (depth >= depthLimit())
-            corrupt(node->offset, "the tree is deeper than " + std::to_string(depthLimit()) +
-                                      " levels: its child pointers loop");
-        int i = lowerBound(*node, key, recno, false);
+        int i = childToward(*node, depth, key, recno);
         if (i == node->count())
             i = node->count() - 1;
         path.push_back({node, i});

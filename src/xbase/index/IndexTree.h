@@ -108,6 +108,7 @@ private:
     // Descends to the leaf where (key, recno) belongs; false when the key is
     // beyond every entry and `stopPastEnd`.
     bool descend(std::string_view key, uint32_t recno, Path& path, bool stopPastEnd);
+    int childToward(const IndexNode& node, int depth, std::string_view key, uint32_t recno) const;
     int depthLimit() const;
     void updateSeparators(Path& path, size_t level);
     void updateSeparatorsTo(Path& path, size_t level, const char* key, uint32_t recno);
