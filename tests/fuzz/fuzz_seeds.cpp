@@ -191,12 +191,12 @@ struct TagSpec {
 };
 
 // The entries of an order over the sample table, in record order.
-std::vector<fuzz::Entry> entriesOf(xbase::Table& table, const TagSpec& spec)
+std::vector<fuzz::Entry> entriesOf(xbase::Table& table, const TagSpec& definition)
 {
-    xbase::Expression key = table.compile(spec.key);
+    xbase::Expression key = table.compile(definition.key);
     xbase::Expression condition;
-    if (*spec.condition)
-        condition = table.compileLogical(spec.condition);
+    if (*definition.condition)
+        condition = table.compileLogical(definition.condition);
     std::vector<fuzz::Entry> entries;
     std::vector<std::string> seen;
     table.setShowDeleted(true);
@@ -205,7 +205,7 @@ std::vector<fuzz::Entry> entriesOf(xbase::Table& table, const TagSpec& spec)
         if (!condition.isNull() && !condition.evalLogical(table.currentRecord()))
             continue;
         std::string k(key.evalKey(table.currentRecord()));
-        if (spec.unique && std::find(seen.begin(), seen.end(), k) != seen.end())
+        if (definition.unique && std::find(seen.begin(), seen.end(), k) != seen.end())
             continue;
         seen.push_back(k);
         entries.emplace_back(k, table.recno());
@@ -230,17 +230,17 @@ private:
     size_t at_ = 0;
 };
 
-xbase::IndexTagInfo infoOf(xbase::Table& table, const TagSpec& spec)
+xbase::IndexTagInfo infoOf(xbase::Table& table, const TagSpec& definition)
 {
-    xbase::Expression key = table.compile(spec.key);
+    xbase::Expression key = table.compile(definition.key);
     xbase::IndexTagInfo info;
-    info.name = spec.name;
-    info.keyExpression = spec.key;
-    info.forExpression = spec.condition;
-    info.keyType = fuzz::keyTypeOf(spec.key, table);
+    info.name = definition.name;
+    info.keyExpression = definition.key;
+    info.forExpression = definition.condition;
+    info.keyType = fuzz::keyTypeOf(definition.key, table);
     info.keyLength = info.keyType == 'C' ? key.width() : info.keyType == 'L' ? 1 : 8;
-    info.descending = spec.descending;
-    info.unique = spec.unique;
+    info.descending = definition.descending;
+    info.unique = definition.unique;
     return info;
 }
 
@@ -277,12 +277,12 @@ void cdxSeed(const std::string& name, const std::vector<TagSpec>& tags)
     writeSeed("cdx", name, fuzz::readFile(cdxPath));
 }
 
-void idxSeed(const std::string& name, const TagSpec& spec)
+void idxSeed(const std::string& name, const TagSpec& definition)
 {
     const std::string idxPath = work->file(name + ".IDX");
     auto table = xbase::Table::open(work->file("S.DBF"), xbase::OpenMode::ReadOnly);
-    auto idx = xbase::IdxFile::create(idxPath, infoOf(*table, spec));
-    Entries entries(entriesOf(*table, spec));
+    auto idx = xbase::IdxFile::create(idxPath, infoOf(*table, definition));
+    Entries entries(entriesOf(*table, definition));
     idx->rebuild(entries);
     idx->flush();
     idx->verify();

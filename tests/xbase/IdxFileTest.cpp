@@ -147,3 +147,28 @@ TEST(IdxFileTest, CompoundAndSingleIndexesAreNotMistakenForEachOther)
 }
 
 }  // namespace
+
+// An empty leaf whose parent key lies beyond the entries of the next leaf
+// steers searches past them: a file found by fuzzing walked in order and
+// passed the check, yet a seek missed an entry. The check now refuses it.
+TEST(IdxFileTest, AParentKeyBeyondTheNextLeafIsDamage)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("S.IDX");
+    testsupport::writeFile(path, testsupport::readFile(testsupport::fixturePath("damaged/stale-separator.IDX")));
+    auto idx = xbase::IdxFile::open(path, false);
+    idx->setKeyType('C');
+    auto cursor = idx->cursor();
+    size_t entries = 0;
+    for (bool on = cursor->first(); on; on = cursor->next())
+        ++entries;
+    EXPECT_EQ(entries, 35u);  // the walk alone cannot tell
+    try {
+        idx->verify();
+        FAIL() << "the stale parent key was not seen";
+    } catch (const xbase::Error& error) {
+        EXPECT_EQ(error.kind(), xbase::ErrorKind::Corrupt);
+        EXPECT_NE(std::string(error.what()).find("not after the parent's key of the page before"), std::string::npos)
+            << error.what();
+    }
+}

@@ -794,6 +794,12 @@ IndexTreeStats IndexTree::verify(std::vector<uint8_t>& pageUse, bool checkOrder,
                     const int last = node.count() - 1;
                     if (node.key(last) != item.key || node.recnos[static_cast<size_t>(last)] != item.recno)
                         corrupt(item.offset, "its greatest entry differs from its parent's key");
+                    // The parent's key of the page before bounds this page's
+                    // entries from below, even when that page is empty:
+                    // searches are steered by it.
+                    if (i > 0 && level[i - 1].hasSeparator &&
+                        compareIndexEntry(node.keyAt(0), node.recnos[0], level[i - 1].key, level[i - 1].recno) <= 0)
+                        corrupt(item.offset, "its least entry is not after the parent's key of the page before");
                 }
             }
             if (!node.leaf)
