@@ -60,7 +60,7 @@ std::optional<std::string> indexKeyOfText(char keyType, std::string_view text)
         if (std::strchr("FfNn", trimmed.front()))
             return std::string("F");
         return std::nullopt;
-    default: return std::string(text);
+    default: return std::nullopt;
     }
 }
 

@@ -16,9 +16,9 @@ constexpr int kIndexNumberKeyLength = 8;
 std::string indexNumberKey(double value);
 // Requires: key.size() == 8.
 double indexNumberFromKey(std::string_view key);
-// The key of a value typed as text, for an order of keyType: character
-// text as it is; a date as YYYYMMDD (blank: the empty date); a number; a
-// logical T, F, Y or N. Nothing when the text is no value of that type.
+// The key of a value typed as text, for an order of keyType 'D' (a date as
+// YYYYMMDD; blank: the empty date), 'N' (a number) or 'L' (T, F, Y or N).
+// Nothing when the text is no value of that type, or the type is another.
 std::optional<std::string> indexKeyOfText(char keyType, std::string_view text);
 
 }  // namespace xbase

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "xbase/Error.h"
 #include "xbase/FieldCodec.h"
@@ -768,14 +770,17 @@ bool Table::seek(std::string_view key)
     if (!impl_->indexOrder)
         throw Error(ErrorKind::InvalidArgument, "Seek needs an index order", dbf_.path());
     const IndexTagInfo& info = impl_->indexes.info(orderOrdinal_);
-    // Dates, numbers and logicals are typed as text; the order holds them
-    // in their key form.
-    const std::optional<std::string> typed = indexKeyOfText(info.keyType, key);
-    if (!typed) {
-        setEof();
-        return false;
+    std::string wanted(key.substr(0, std::min<size_t>(key.size(), static_cast<size_t>(info.keyLength))));
+    if (info.keyType != 'C') {
+        // Dates, numbers and logicals are typed as text; the order holds
+        // them in their key form.
+        std::optional<std::string> typed = indexKeyOfText(info.keyType, key);
+        if (!typed) {
+            setEof();
+            return false;
+        }
+        wanted = std::move(*typed);
     }
-    std::string wanted = typed->substr(0, std::min<size_t>(typed->size(), static_cast<size_t>(info.keyLength)));
     if (exact_ && info.keyType == 'C')
         wanted.resize(static_cast<size_t>(info.keyLength), ' ');
     bof_ = false;
