@@ -7,7 +7,8 @@
 //
 // Decoders never read past the bytes they are given: a binary value shorter
 // than its type reads as empty. Encoders throw Error(InvalidArgument) naming
-// the field when a value does not fit; they never cut or alter it.
+// the field when a value does not fit, before they write anything; they
+// never cut or alter a value.
 #include <cstdint>
 #include <string>
 #include <string_view>

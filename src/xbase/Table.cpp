@@ -488,17 +488,18 @@ char* Table::fieldPtr(int index)
     return current_.data() + field(index).offset;
 }
 
-void Table::writeField(int index, std::string_view bytes)
+// A value was written into the field: it is no longer null.
+void Table::clearNull(int index)
 {
     const Field& f = field(index);
-    std::memmove(fieldPtr(index), bytes.data(), f.length);
-    int flags = dbf_.nullFlagsField();
+    const int flags = dbf_.nullFlagsField();
     if (f.nullBit >= 0 && flags >= 0) {
         const Field& nulls = dbf_.fields()[static_cast<size_t>(flags)];
         current_[nulls.offset + f.nullBit / 8] &= static_cast<char>(~(1 << (f.nullBit % 8)));
     }
 }
 
+// The encoders write nothing when they refuse a value.
 void Table::setString(int index, std::string_view value)
 {
     requireEditing();
@@ -507,17 +508,15 @@ void Table::setString(int index, std::string_view value)
         setMemo(index, value);
         return;
     }
-    std::string bytes(fieldBytes(index));
-    naming(dbf_.path(), [&] { FieldCodec::encodeText(f, value, bytes.data()); });
-    writeField(index, bytes);
+    naming(dbf_.path(), [&] { FieldCodec::encodeText(f, value, fieldPtr(index)); });
+    clearNull(index);
 }
 
 void Table::setNumber(int index, double value)
 {
     requireEditing();
-    std::string bytes(fieldBytes(index));
-    naming(dbf_.path(), [&] { FieldCodec::encodeNumber(field(index), value, bytes.data()); });
-    writeField(index, bytes);
+    naming(dbf_.path(), [&] { FieldCodec::encodeNumber(field(index), value, fieldPtr(index)); });
+    clearNull(index);
 }
 
 void Table::setLogical(int index, bool value)
@@ -526,7 +525,8 @@ void Table::setLogical(int index, bool value)
     const Field& f = field(index);
     if (f.type != FieldType::Logical)
         throw Error(ErrorKind::InvalidArgument, "Field " + f.name + " is not logical", dbf_.path());
-    writeField(index, value ? "T" : "F");
+    fieldPtr(index)[0] = value ? 'T' : 'F';
+    clearNull(index);
 }
 
 void Table::setMemo(int index, std::string_view text)

@@ -232,7 +232,7 @@ private:
     const std::string* pendingMemo(int index) const;
     char* fieldPtr(int index);
     const Field& field(int index) const;
-    void writeField(int index, std::string_view bytes);
+    void clearNull(int index);
     void reportProgress(int percent) const;
     void registerOpen();
     void unregisterOpen();
