@@ -320,8 +320,9 @@ void IndexNode::decode(const uint8_t* page, uint32_t pageOffset, const IndexLayo
 
     if (n == 0)
         return;  // an empty root; its bit fields carry nothing
-    const auto [recMask, recBits, dupBits, trailBits, bytes, dupMask, trailMask] =
-        readLeafHeader(page, n, pageOffset, path);
+    const LeafHeader header = readLeafHeader(page, n, pageOffset, path);
+    const uint32_t recMask = header.recMask, dupMask = header.dupMask, trailMask = header.trailMask;
+    const int recBits = header.recBits, dupBits = header.dupBits, trailBits = header.trailBits, bytes = header.bytes;
     format.dupBits = dupBits;
     format.trailBits = trailBits;
     format.minBytes = std::min(3, bytes);
@@ -469,8 +470,9 @@ IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const In
     const int n = getLe16(page + kAtCount);
     if ((getLe16(page + kAtAttributes) & 2) == 0 || n == 0)
         return result;
-    const auto [recMask, recBits, dupBits, trailBits, bytes, dupMask, trailMask] =
-        readLeafHeader(page, n, pageOffset, path);
+    const LeafHeader header = readLeafHeader(page, n, pageOffset, path);
+    const uint32_t recMask = header.recMask, dupMask = header.dupMask, trailMask = header.trailMask;
+    const int recBits = header.recBits, dupBits = header.dupBits, trailBits = header.trailBits, bytes = header.bytes;
     if (recno > recMask)
         return result;  // the entries must be repacked wider
     const int k = layout.keyLength;
