@@ -70,7 +70,7 @@ void PrintLabels(PrintJob& job, int labels)
             const double top = y + 0.05 + k * lineHeight;
             c.textRect(QRectF(QPointF(x + 0.1, top), QPointF(x + 2.6, top + lineHeight)), x + 0.1, top, lines[k]);
         }
-        c.setPen(Qt::black, PenStyle::Solid, PenWidth::DevicePixels(1));
+        c.setPen(Qt::black, PenStyle::Solid, PenWidth::devicePixels(1));
         c.setBrush(Qt::black, BrushStyle::Solid);
         double bar = x + 0.1;
         const double y0 = y + 0.8;

@@ -13,12 +13,12 @@ int main(int argc, char* argv[])
     platform::SingleInstanceGuard guard;
     if (!guard.claim())
         return 0;
-    data::EnsureSysdata();
+    data::ensureSysdata();
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Quillpost"));
     window.resize(800, 600);
     QObject::connect(&guard, &platform::SingleInstanceGuard::activationRequested, &window,
-                     [&window] { platform::BringToFront(&window); });
+                     [&window] { platform::bringToFront(&window); });
     window.show();
     return QApplication::exec();
 }

@@ -45,18 +45,18 @@ protected:
 
 }  // namespace
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& help,
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& help,
                         bool isDefault)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(isDefault);
     button->setDefault(isDefault);
-    platform::SetWhatsThis(button, help);
+    platform::setWhatsThisText(button, help);
     return button;
 }
 
-QToolButton* MakeMouseHelpButton(QWidget* parent)
+QToolButton* makeMouseHelpButton(QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("MouseHelpButton"));
@@ -64,13 +64,13 @@ QToolButton* MakeMouseHelpButton(QWidget* parent)
     button->setToolTip(QStringLiteral("What's this?"));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    platform::SetWhatsThis(button,
+    platform::setWhatsThisText(button,
                            QStringLiteral("Click here, then click on any part of this window to see what it is for"));
-    platform::ConnectMouseHelpButton(button);
+    platform::connectMouseHelpButton(button);
     return button;
 }
 
-QHBoxLayout* MakeButtonRow(std::initializer_list<QWidget*> buttons, QWidget* mouseHelp)
+QHBoxLayout* makeButtonRow(std::initializer_list<QWidget*> buttons, QWidget* mouseHelp)
 {
     auto* row = new QHBoxLayout;
     for (QWidget* button : buttons)
@@ -80,19 +80,19 @@ QHBoxLayout* MakeButtonRow(std::initializer_list<QWidget*> buttons, QWidget* mou
     return row;
 }
 
-void KeepRoomWhenHidden(QWidget* widget)
+void keepRoomWhenHidden(QWidget* widget)
 {
     QSizePolicy policy = widget->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     widget->setSizePolicy(policy);
 }
 
-void EnterMovesFocus(QWidget* edit)
+void enterMovesFocus(QWidget* edit)
 {
     edit->installEventFilter(new EnterKeyFilter(edit));
 }
 
-void FinishToolDialog(QDialog* dialog)
+void finishToolDialog(QDialog* dialog)
 {
     dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     dialog->adjustSize();

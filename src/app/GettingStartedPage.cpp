@@ -54,7 +54,7 @@ GettingStartedPage::GettingStartedPage(QWidget* parent) : QTextBrowser(parent)
     setUpBrowser();
     layOutPage();
     connectLinks();
-    BuildPage();
+    buildPage();
 }
 
 void GettingStartedPage::setUpBrowser()
@@ -84,7 +84,7 @@ void GettingStartedPage::connectLinks()
     connect(this, &QTextBrowser::anchorClicked, this, &GettingStartedPage::PageAnchorClicked);
 }
 
-void GettingStartedPage::BuildPage()
+void GettingStartedPage::buildPage()
 {
     QTextDocument* page = document();
     QFont font(QStringLiteral("Arial"));

@@ -30,11 +30,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The constructor's steps, in order; BuildPage fills the page.
+    // The constructor's steps, in order; buildPage fills the page.
     void setUpBrowser();
     void layOutPage();
     void connectLinks();
-    void BuildPage();
+    void buildPage();
     void PageAnchorClicked(const QUrl& url);
 };
 

@@ -24,33 +24,33 @@ QString ProposalName(int n)
 
 }  // namespace
 
-QString DataFolder()
+QString dataFolder()
 {
     return platform::ProgramDir() + QStringLiteral("DATA/");
 }
 
-QString ProposeNewDatabaseName()
+QString proposeNewDatabaseName()
 {
     for (int n = 1; n <= kLastProposal; ++n) {
         const QString name = ProposalName(n);
-        if (platform::FindFileNoCase(NewDatabasePath(name)).isEmpty())
+        if (platform::findFileNoCase(newDatabasePath(name)).isEmpty())
             return name;
     }
     return ProposalName(1);
 }
 
-QString NewDatabasePath(const QString& name)
+QString newDatabasePath(const QString& name)
 {
-    return DataFolder() + name + QStringLiteral(".DBF");
+    return dataFolder() + name + QStringLiteral(".DBF");
 }
 
-QString CreateNewDatabase(QWidget* parent)
+QString createNewDatabase(QWidget* parent)
 {
-    TNewDataBaseName dialog(ProposeNewDatabaseName(), parent);
+    TNewDataBaseName dialog(proposeNewDatabaseName(), parent);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
-    const QString path = NewDatabasePath(dialog.name());
-    if (!platform::FindFileNoCase(path).isEmpty()) {
+    const QString path = newDatabasePath(dialog.name());
+    if (!platform::findFileNoCase(path).isEmpty()) {
         platform::ShowInformation(QStringLiteral("That file already exists.Please select another name"));
         return QString();
     }
@@ -58,7 +58,7 @@ QString CreateNewDatabase(QWidget* parent)
     // else is told here, so that no exception reaches the caller's slot.
     data::Outcome created = data::Outcome::failure();
     const std::optional<QString> failure =
-        platform::failureOf([&] { created = data::CreateAddressFile(path, data::CurrentNewFieldLengths()); });
+        platform::failureOf([&] { created = data::CreateAddressFile(path, data::currentNewFieldLengths()); });
     if (failure) {
         platform::ShowInformation(QStringLiteral("Create failed") + QStringLiteral("\r\n") + *failure);
         return QString();

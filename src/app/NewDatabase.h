@@ -3,7 +3,7 @@
 // Database": the proposed name, the dialog TNewDataBaseName and the creation
 // itself. The main window then opens the new file (and refreshes its
 // buttons); these functions leave every open table alone.
-// Requires: a QApplication exists (CreateNewDatabase shows windows).
+// Requires: a QApplication exists (createNewDatabase shows windows).
 #include <QString>
 
 class QWidget;
@@ -11,18 +11,18 @@ class QWidget;
 namespace app {
 
 // The folder of address files: ProgramDir() + "DATA/".
-QString DataFolder();
+QString dataFolder();
 // The first of "ADD0001" ... "ADD9999" with no such ".DBF" file (in any
 // letter case) in the data folder; "ADD0001" when all exist.
-QString ProposeNewDatabaseName();
-// DataFolder() + name + ".DBF".
-QString NewDatabasePath(const QString& name);
+QString proposeNewDatabaseName();
+// dataFolder() + name + ".DBF".
+QString newDatabasePath(const QString& name);
 
 // Asks for the name and creates the file with the current widths of new
-// files (data::CurrentNewFieldLengths()). Returns the new file's path, or
+// files (data::currentNewFieldLengths()). Returns the new file's path, or
 // empty when the user cancelled, the file already exists ("That file
 // already exists.Please select another name") or creation failed (the
 // creation has told the user why).
-QString CreateNewDatabase(QWidget* parent);
+QString createNewDatabase(QWidget* parent);
 
 }  // namespace app

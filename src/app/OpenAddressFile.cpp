@@ -22,7 +22,7 @@ bool OpenQPWFile(const QString& path, platform::DataTable& table, bool& indexVal
     return true;
 }
 
-RebuildFn RebuildDialog(QWidget* parent)
+RebuildFn rebuildDialog(QWidget* parent)
 {
     return [parent](platform::DataTable& table) {
         TQPReindex dialog(table, parent);

@@ -22,7 +22,7 @@ bool OpenQPWFile(const QString& path, platform::DataTable& table, bool& indexVal
 // Runs the rebuild of the open table; true when it succeeded.
 using RebuildFn = std::function<bool(platform::DataTable&)>;
 // The rebuild dialog TQPReindex, run modally over parent.
-RebuildFn RebuildDialog(QWidget* parent);
+RebuildFn rebuildDialog(QWidget* parent);
 
 // Opens path into table and, when its index is missing or invalid, asks
 // whether to rebuild it: Yes rebuilds and checks again, No (or a failed

@@ -30,7 +30,7 @@ void RunningToolDialog::setRunningControls(QWidget* start, std::vector<QWidget*>
     idleOnly_ = std::move(idleOnly);
     runningOnly_ = std::move(runningOnly);
     for (QWidget* widget : runningOnly_) {
-        KeepRoomWhenHidden(widget);
+        keepRoomWhenHidden(widget);
         widget->hide();
     }
 }
@@ -44,7 +44,7 @@ void RunningToolDialog::setRunning(bool running)
         widget->setVisible(!running);
     for (QWidget* widget : runningOnly_)
         widget->setVisible(running);
-    platform::SetWhatsThisSuspended(this, running);
+    platform::setWhatsThisSuspended(this, running);
 }
 
 }  // namespace app

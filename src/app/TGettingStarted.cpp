@@ -65,15 +65,15 @@ void TGettingStarted::createControls()
     HeadingLabel->setFont(heading);
 
     Page = new GettingStartedPage(Border);
-    platform::SetWhatsThis(Page, QStringLiteral("Click on a green word to read about it in Help"));
+    platform::setWhatsThisText(Page, QStringLiteral("Click on a green word to read about it in Help"));
 
     DontShowCheckBox = new QCheckBox(QStringLiteral("Do not show this screen at start up"), Border);
     DontShowCheckBox->setObjectName(QStringLiteral("DontShowCheckBox"));
-    platform::SetWhatsThis(DontShowCheckBox,
+    platform::setWhatsThisText(DontShowCheckBox,
                            QStringLiteral("Check this if you do not want to see this screen when the program "
                                           "starts. You can still open it from the Help menu"));
 
-    OkButton = MakeButton(Border, "OkButton", QStringLiteral("Ok"), QStringLiteral("Click here to close this screen"),
+    OkButton = makeButton(Border, "OkButton", QStringLiteral("Ok"), QStringLiteral("Click here to close this screen"),
                           true);
 }
 
@@ -106,10 +106,10 @@ void TGettingStarted::connectControls()
 
 void TGettingStarted::loadSettings()
 {
-    DontShowCheckBox->setChecked(data::ReadGettingStarted());
+    DontShowCheckBox->setChecked(data::readGettingStarted());
 }
 
-int TGettingStarted::LinkContext(const QString& linkText)
+int TGettingStarted::linkContext(const QString& linkText)
 {
     const QString key = linkText.toUpper();
     for (const auto& [text, context] : kLinkContexts) {
@@ -123,13 +123,13 @@ void TGettingStarted::done(int result)
 {
     // A failed write only means the window shows again at the next start:
     // nothing is lost, so it is not worth a message box of its own.
-    data::WriteGettingStarted(DontShowCheckBox->isChecked());
+    data::writeGettingStarted(DontShowCheckBox->isChecked());
     QDialog::done(result);
 }
 
 void TGettingStarted::PageLinkClick(const QString& text)
 {
-    if (const int context = LinkContext(text))
+    if (const int context = linkContext(text))
         platform::ShowHelpTopic(context);
 }
 

@@ -24,7 +24,7 @@ public:
 
     // The help context of a link, by its text in any letter case; 0 for
     // a text that is no link.
-    static int LinkContext(const QString& linkText);
+    static int linkContext(const QString& linkText);
 
     GettingStartedPage* page() const { return Page; }
 

@@ -38,7 +38,7 @@ TNewDataBaseName::TNewDataBaseName(const QString& proposal, QWidget* parent) : Q
     layOutControls();
     connectControls();
     load(proposal);
-    FinishToolDialog(this);
+    finishToolDialog(this);
 }
 
 void TNewDataBaseName::createControls()
@@ -49,8 +49,8 @@ void TNewDataBaseName::createControls()
     NameEdit = new QLineEdit(this);
     NameEdit->setObjectName(QStringLiteral("NameEdit"));
     NameEdit->setMaxLength(kMaxNameLength);
-    EnterMovesFocus(NameEdit);
-    platform::SetWhatsThis(NameEdit, QStringLiteral("Type the name of the new database, up to 8 characters. "
+    enterMovesFocus(NameEdit);
+    platform::setWhatsThisText(NameEdit, QStringLiteral("Type the name of the new database, up to 8 characters. "
                                                     "The extension .DBF is added for you"));
 
     NameLabel = new QLabel(QStringLiteral("Enter the database name (no extension)"), this);
@@ -66,16 +66,16 @@ void TNewDataBaseName::createControls()
     warning.setColor(QPalette::WindowText, Qt::red);
     InvalidNameLabel->setPalette(warning);
 
-    OkButton = MakeButton(this, "OkButton", QStringLiteral("Ok [PgDn]"),
+    OkButton = makeButton(this, "OkButton", QStringLiteral("Ok [PgDn]"),
                           QStringLiteral("Click here (or press PgDn) to create the database"), true);
-    CancelButton = MakeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without creating a database"));
-    HelpButton = MakeButton(this, "HelpButton", QStringLiteral("Help"),
+    HelpButton = makeButton(this, "HelpButton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on creating a database"));
-    FieldLengthsButton = MakeButton(this, "FieldLengthsButton", QStringLiteral("Specify Field Lengths"),
+    FieldLengthsButton = makeButton(this, "FieldLengthsButton", QStringLiteral("Specify Field Lengths"),
                                     QStringLiteral("Click here to set the number of characters each field of "
                                                    "the new database holds"));
-    MouseHelpButton = MakeMouseHelpButton(this);
+    MouseHelpButton = makeMouseHelpButton(this);
 
     PageDownShortcut = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
     PageDownShortcut->setObjectName(QStringLiteral("PageDownShortcut"));
@@ -87,7 +87,7 @@ void TNewDataBaseName::layOutControls()
     layout->addWidget(NameLabel);
     layout->addWidget(NameEdit);
     layout->addWidget(InvalidNameLabel);
-    layout->addLayout(MakeButtonRow({OkButton, CancelButton, HelpButton, FieldLengthsButton}, MouseHelpButton));
+    layout->addLayout(makeButtonRow({OkButton, CancelButton, HelpButton, FieldLengthsButton}, MouseHelpButton));
     // The note comes and goes; the dialog keeps one size.
     QSizePolicy keepSpace = InvalidNameLabel->sizePolicy();
     keepSpace.setRetainSizeWhenHidden(true);
@@ -106,7 +106,7 @@ void TNewDataBaseName::connectControls()
 
 void TNewDataBaseName::load(const QString& proposal)
 {
-    data::ReadNewFieldLengths(data::CurrentNewFieldLengths());
+    data::ReadNewFieldLengths(data::currentNewFieldLengths());
     NameEdit->setText(proposal.left(kMaxNameLength));
     NameEdit->selectAll();
     NameEditChange();
@@ -117,7 +117,7 @@ QString TNewDataBaseName::name() const
     return NameEdit->text();
 }
 
-bool TNewDataBaseName::IsValidName(const QString& name)
+bool TNewDataBaseName::isValidName(const QString& name)
 {
     if (name.isEmpty() || !IsNameStart(name.front()))
         return false;
@@ -130,14 +130,14 @@ bool TNewDataBaseName::IsValidName(const QString& name)
 
 void TNewDataBaseName::NameEditChange()
 {
-    const bool valid = IsValidName(NameEdit->text());
+    const bool valid = isValidName(NameEdit->text());
     OkButton->setEnabled(valid);
     InvalidNameLabel->setVisible(!valid);
 }
 
 void TNewDataBaseName::OkButtonClick()
 {
-    if (IsValidName(NameEdit->text()))
+    if (isValidName(NameEdit->text()))
         accept();
 }
 

@@ -2,7 +2,7 @@
 // TNewDataBaseName: the dialog "Create new database", where the user names
 // a new address file. It starts with a proposed name, reads the widths of
 // new files from the settings (data::ReadNewFieldLengths into
-// data::CurrentNewFieldLengths()) and lets the user change them through
+// data::currentNewFieldLengths()) and lets the user change them through
 // "Specify Field Lengths". "Ok [PgDn]" (or the PgDn key) is enabled only for
 // a valid name; the dialog itself creates nothing (see NewDatabase.h).
 // Requires: a QApplication exists.
@@ -27,7 +27,7 @@ public:
     // The name as entered (no extension).
     QString name() const;
     // Non-empty, a letter or "_" first, then letters, digits or "_" (ASCII).
-    static bool IsValidName(const QString& name);
+    static bool isValidName(const QString& name);
 
 private:
     // The constructor's steps, in order; load reads the field lengths and

@@ -50,7 +50,7 @@ TPreferences::TPreferences(QWidget* parent) : QDialog(parent)
     layOutControls();
     connectControls();
     LoadPreferences();
-    FinishToolDialog(this);
+    finishToolDialog(this);
 }
 
 void TPreferences::createControls()
@@ -68,15 +68,15 @@ void TPreferences::createControls()
         const data::AddingFlag& flag = data::kAddingFlags[i];
         auto* box = new QCheckBox(QLatin1String(flag.caption), this);
         box->setObjectName(QLatin1String(flag.key));
-        platform::SetWhatsThis(box, HelpText(flag));
+        platform::setWhatsThisText(box, HelpText(flag));
         flags_[i] = box;
     }
 
     DefaultCountry = new QLineEdit(this);
     DefaultCountry->setObjectName(QStringLiteral("DefaultCountry"));
     DefaultCountry->setMaxLength(data::kDefaultCountryLength);
-    EnterMovesFocus(DefaultCountry);
-    platform::SetWhatsThis(DefaultCountry, QStringLiteral("The country entered in a new record when no country "
+    enterMovesFocus(DefaultCountry);
+    platform::setWhatsThisText(DefaultCountry, QStringLiteral("The country entered in a new record when no country "
                                                           "is carried forward; leave it empty for none"));
     DefaultCountryLabel = new QLabel(QLatin1String(data::kAddingCountry.caption), this);
     DefaultCountryLabel->setObjectName(QStringLiteral("DefaultCountryLabel"));
@@ -87,13 +87,13 @@ void TPreferences::createControls()
     SkipGroup = new QGroupBox(QStringLiteral("Skip through the following fields:"), this);
     SkipGroup->setObjectName(QStringLiteral("SkipGroup"));
 
-    OkButton = MakeButton(this, "OkButton", QStringLiteral("Ok"),
+    OkButton = makeButton(this, "OkButton", QStringLiteral("Ok"),
                           QStringLiteral("Click here to keep these preferences"), true);
-    CancelButton = MakeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without changing the preferences"));
-    HelpButton = MakeButton(this, "HelpButton", QStringLiteral("Help"),
+    HelpButton = makeButton(this, "HelpButton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on the preferences"));
-    MouseHelpButton = MakeMouseHelpButton(this);
+    MouseHelpButton = makeMouseHelpButton(this);
 }
 
 void TPreferences::layOutControls()
@@ -133,7 +133,7 @@ void TPreferences::layOutControls()
     layout->addWidget(HeadingLabel);
     layout->addLayout(options);
     layout->addLayout(groups);
-    layout->addLayout(MakeButtonRow({OkButton, CancelButton, HelpButton}, MouseHelpButton));
+    layout->addLayout(makeButtonRow({OkButton, CancelButton, HelpButton}, MouseHelpButton));
 
     // Tab moves through the controls in the order they are shown: the
     // options, the country, then the carry and skip flags.
@@ -173,7 +173,7 @@ QCheckBox* TPreferences::flagBox(const char* key) const
 
 void TPreferences::LoadPreferences()
 {
-    const data::AddingPreferences preferences = data::ReadAddingPreferences();
+    const data::AddingPreferences preferences = data::readAddingPreferences();
     for (size_t i = 0; i < flags_.size(); ++i)
         flags_[i]->setChecked(preferences.*data::kAddingFlags[i].member);
     DefaultCountry->setText(preferences.defaultCountry);
@@ -185,7 +185,7 @@ bool TPreferences::SavePreferences()
     for (size_t i = 0; i < flags_.size(); ++i)
         preferences.*data::kAddingFlags[i].member = flags_[i]->isChecked();
     preferences.defaultCountry = DefaultCountry->text();
-    return data::WriteAddingPreferences(preferences);
+    return data::writeAddingPreferences(preferences);
 }
 
 void TPreferences::OkButtonClick()

@@ -32,7 +32,7 @@ TQPReindex::TQPReindex(platform::DataTable& table, QWidget* parent) : RunningToo
     createControls();
     layOutControls();
     connectControls();
-    FinishToolDialog(this);
+    finishToolDialog(this);
 }
 
 void TQPReindex::createControls()
@@ -51,15 +51,15 @@ void TQPReindex::createControls()
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
 
-    ReindexButton = MakeButton(this, "ReindexButton", QStringLiteral("Reindex"),
+    ReindexButton = makeButton(this, "ReindexButton", QStringLiteral("Reindex"),
                                QStringLiteral("Click here to remove the deleted records from this file and "
                                               "rebuild its indexes"),
                                true);
-    HelpButton = MakeButton(this, "HelpButton", QStringLiteral("Help"),
+    HelpButton = makeButton(this, "HelpButton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on rebuilding indexes"));
-    CancelButton = MakeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without rebuilding the indexes"));
-    MouseHelpButton = MakeMouseHelpButton(this);
+    MouseHelpButton = makeMouseHelpButton(this);
 }
 
 void TQPReindex::layOutControls()
@@ -67,7 +67,7 @@ void TQPReindex::layOutControls()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(StatusLabel);
     layout->addWidget(ProgressBar);
-    layout->addLayout(MakeButtonRow({ReindexButton, HelpButton, CancelButton}, MouseHelpButton));
+    layout->addLayout(makeButtonRow({ReindexButton, HelpButton, CancelButton}, MouseHelpButton));
 }
 
 void TQPReindex::connectControls()
@@ -99,7 +99,7 @@ void TQPReindex::Progress(ProgressMode mode, int percent)
         }
         ProgressBar->setValue(tagProgress_.notify(percent));
     }
-    platform::ProcessPendingEvents();
+    platform::processPendingEvents();
 }
 
 void TQPReindex::ReindexButtonClick()
@@ -112,7 +112,7 @@ void TQPReindex::ReindexButtonClick()
         platform::BusyCursor busy;
         Running runningState(*this);
         StatusLabel->setText(QStringLiteral("Cleaning out old deleted records"));
-        platform::ProcessPendingEvents();
+        platform::processPendingEvents();
         failure = platform::failureOf([this] {
             xbase::Table* engine = table_.engine();
             if (!engine)
@@ -121,7 +121,7 @@ void TQPReindex::ReindexButtonClick()
             // cannot be written must be refused before that.
             if (engine->readOnly())
                 throw std::runtime_error("The file is open read-only");
-            data::RebuildAddressFile(
+            data::rebuildAddressFile(
                 *engine, [this](int percent) { Progress(ProgressMode::Pack, percent); },
                 [this](int percent) { Progress(ProgressMode::Tags, percent); });
         });

@@ -1,7 +1,7 @@
 #pragma once
 // TQPReindex: the dialog "Rebuild indexes for <file>". "Reindex" packs the
 // open address file (removing the records marked deleted) and builds its 26
-// index tags again (data::RebuildAddressFile), showing the progress of each
+// index tags again (data::rebuildAddressFile), showing the progress of each
 // stage; the dialog closes with Accepted when the rebuild succeeded.
 //
 // While the rebuild runs the dialog cannot be closed and its help is

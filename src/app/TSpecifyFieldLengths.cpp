@@ -52,8 +52,8 @@ TSpecifyFieldLengths::TSpecifyFieldLengths(QWidget* parent) : QDialog(parent)
     createControls();
     layOutControls();
     connectControls();
-    ShowLengths(data::CurrentNewFieldLengths());
-    FinishToolDialog(this);
+    showLengths(data::currentNewFieldLengths());
+    finishToolDialog(this);
 }
 
 void TSpecifyFieldLengths::createControls()
@@ -65,16 +65,16 @@ void TSpecifyFieldLengths::createControls()
     for (const data::LengthField field : kBoxOrder) {
         const size_t index = static_cast<size_t>(field);
         auto* box = new QLineEdit(this);
-        box->setObjectName(data::NewFieldLengthKey(field));
+        box->setObjectName(data::newFieldLengthKey(field));
         box->setMaxLength(3);
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
         box->installEventFilter(this);
-        EnterMovesFocus(box);
+        enterMovesFocus(box);
         const QString label = QLatin1String(data::adjustableField(field).lengthCaption);
-        platform::SetWhatsThis(box, QStringLiteral("The number of characters the field \"") + label
+        platform::setWhatsThisText(box, QStringLiteral("The number of characters the field \"") + label
                                         + QStringLiteral("\" holds in new address files (10 to 80)"));
         auto* caption = new QLabel(label, this);
-        caption->setObjectName(QStringLiteral("Label") + data::NewFieldLengthKey(field));
+        caption->setObjectName(QStringLiteral("Label") + data::newFieldLengthKey(field));
         caption->setBuddy(box);
         boxes_[index] = box;
         captions_[index] = caption;
@@ -87,19 +87,19 @@ void TSpecifyFieldLengths::createControls()
 
     UseForAllCheckBox = new QCheckBox(QStringLiteral("Use these settings for all new databases"), this);
     UseForAllCheckBox->setObjectName(QStringLiteral("UseForAllCheckBox"));
-    platform::SetWhatsThis(UseForAllCheckBox,
+    platform::setWhatsThisText(UseForAllCheckBox,
                            QStringLiteral("Check this to keep these lengths for every new database from now on. "
                                           "Unchecked, they hold only for the databases you create now"));
 
-    OkButton = MakeButton(this, "OkButton", QStringLiteral("Ok"),
+    OkButton = makeButton(this, "OkButton", QStringLiteral("Ok"),
                           QStringLiteral("Click here to use these field lengths"), true);
-    HelpButton = MakeButton(this, "HelpButton", QStringLiteral("Help"),
+    HelpButton = makeButton(this, "HelpButton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on field lengths"));
-    CancelButton = MakeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without changing the field lengths"));
-    DefaultsButton = MakeButton(this, "DefaultsButton", QStringLiteral("Defaults"),
+    DefaultsButton = makeButton(this, "DefaultsButton", QStringLiteral("Defaults"),
                                 QStringLiteral("Click here to show the standard field lengths"));
-    MouseHelpButton = MakeMouseHelpButton(this);
+    MouseHelpButton = makeMouseHelpButton(this);
 }
 
 void TSpecifyFieldLengths::layOutControls()
@@ -118,7 +118,7 @@ void TSpecifyFieldLengths::layOutControls()
     layout->addLayout(grid);
     layout->addWidget(NoteLabel);
     layout->addWidget(UseForAllCheckBox);
-    layout->addLayout(MakeButtonRow({OkButton, HelpButton, CancelButton, DefaultsButton}, MouseHelpButton));
+    layout->addLayout(makeButtonRow({OkButton, HelpButton, CancelButton, DefaultsButton}, MouseHelpButton));
 }
 
 void TSpecifyFieldLengths::connectControls()
@@ -140,7 +140,7 @@ bool TSpecifyFieldLengths::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TSpecifyFieldLengths::ShowLengths(const data::NewFieldLengths& lengths)
+void TSpecifyFieldLengths::showLengths(const data::NewFieldLengths& lengths)
 {
     for (size_t i = 0; i < boxes_.size(); ++i) {
         remembered_[i] = lengths.widths[i];
@@ -156,7 +156,7 @@ void TSpecifyFieldLengths::CheckBox(size_t field)
 
 void TSpecifyFieldLengths::OkButtonClick()
 {
-    data::NewFieldLengths& lengths = data::CurrentNewFieldLengths();
+    data::NewFieldLengths& lengths = data::currentNewFieldLengths();
     for (size_t i = 0; i < boxes_.size(); ++i) {
         CheckBox(i);
         if (const std::optional<int> width = BoxWidth(boxes_[i]))
@@ -174,7 +174,7 @@ void TSpecifyFieldLengths::DefaultsButtonClick()
 {
     data::NewFieldLengths defaults;
     data::ResetNewFieldLengths(defaults);
-    ShowLengths(defaults);
+    showLengths(defaults);
 }
 
 void TSpecifyFieldLengths::HelpButtonClick()

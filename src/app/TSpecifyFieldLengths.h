@@ -1,7 +1,7 @@
 #pragma once
 // TSpecifyFieldLengths: the dialog "Specify Field Lengths", where the user
 // sets the widths of the 18 adjustable fields for the address files created
-// next. It shows data::CurrentNewFieldLengths(); Ok stores the boxes there
+// next. It shows data::currentNewFieldLengths(); Ok stores the boxes there
 // (and in the settings file when "Use these settings for all new databases"
 // is ticked); Cancel changes nothing.
 //
@@ -39,12 +39,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The constructor's steps, in order; ShowLengths loads the boxes.
+    // The constructor's steps, in order; showLengths loads the boxes.
     void createControls();
     void layOutControls();
     void connectControls();
 
-    void ShowLengths(const data::NewFieldLengths& lengths);
+    void showLengths(const data::NewFieldLengths& lengths);
     // The leave-box rule for one box.
     void CheckBox(size_t field);
     void OkButtonClick();

@@ -27,7 +27,7 @@ TSystemReindex::TSystemReindex(QWidget* parent) : RunningToolDialog(parent)
     createControls();
     layOutControls();
     connectControls();
-    FinishToolDialog(this);
+    finishToolDialog(this);
 }
 
 void TSystemReindex::createControls()
@@ -48,20 +48,20 @@ void TSystemReindex::createControls()
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
-    platform::SetWhatsThis(ProgressBar, QStringLiteral("Shows how far the rebuild of the current file has come"));
+    platform::setWhatsThisText(ProgressBar, QStringLiteral("Shows how far the rebuild of the current file has come"));
 
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     StatusLabel->setTextFormat(Qt::PlainText);
     StatusLabel->setMinimumHeight(StatusLabel->fontMetrics().height());
 
-    ReindexButton = MakeButton(this, "ReindexButton", QStringLiteral("Reindex"),
+    ReindexButton = makeButton(this, "ReindexButton", QStringLiteral("Reindex"),
                                QStringLiteral("Click here to rebuild the indexes of the system files"), true);
-    HelpButton = MakeButton(this, "HelpButton", QStringLiteral("Help"),
+    HelpButton = makeButton(this, "HelpButton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on rebuilding the system indexes"));
-    CancelButton = MakeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without rebuilding the indexes"));
-    MouseHelpButton = MakeMouseHelpButton(this);
+    MouseHelpButton = makeMouseHelpButton(this);
 }
 
 void TSystemReindex::layOutControls()
@@ -70,7 +70,7 @@ void TSystemReindex::layOutControls()
     layout->addWidget(InfoLabel);
     layout->addWidget(ProgressBar);
     layout->addWidget(StatusLabel);
-    layout->addLayout(MakeButtonRow({ReindexButton, HelpButton, CancelButton}, MouseHelpButton));
+    layout->addLayout(makeButtonRow({ReindexButton, HelpButton, CancelButton}, MouseHelpButton));
 }
 
 void TSystemReindex::connectControls()
@@ -100,20 +100,20 @@ void TSystemReindex::ReindexButtonClick()
         (void)platform::failureOf([this] {
             for (const data::SystemReindexStep& step : data::kSystemReindexSteps) {
                 StatusLabel->setText(QString::fromLatin1(step.statusText));
-                platform::ProcessPendingEvents();
+                platform::processPendingEvents();
                 // A table that cannot be rebuilt is skipped without a word:
                 // its opener repairs the index when it next opens it.
-                data::RebuildSystemIndex(step, [this](int percent) { ShowProgress(percent); });
+                data::rebuildSystemIndex(step, [this](int percent) { showProgress(percent); });
             }
         });
     }
     accept();
 }
 
-void TSystemReindex::ShowProgress(int percent)
+void TSystemReindex::showProgress(int percent)
 {
     ProgressBar->setValue(percent);
-    platform::ProcessPendingEvents();
+    platform::processPendingEvents();
 }
 
 void TSystemReindex::HelpButtonClick()

@@ -36,7 +36,7 @@ private:
 
     void ReindexButtonClick();
     void HelpButtonClick();
-    void ShowProgress(int percent);
+    void showProgress(int percent);
     // Starts or ends the rebuild: its controls, an empty bar.
     void setRunning(bool running) override;
 

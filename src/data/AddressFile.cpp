@@ -113,7 +113,7 @@ void buildAddressTags(xbase::Table& table)
 
 }  // namespace
 
-void ConfigureAddressFields(platform::DataTable& table)
+void configureAddressFields(platform::DataTable& table)
 {
     table.clearFields();
     for (int position = 0; position < kGridFieldCount; ++position) {
@@ -169,7 +169,7 @@ Outcome OpenDBFTable(const QString& path, platform::DataTable& table)
     if (!QFileInfo(path).isFile())
         return Outcome::failure(QStringLiteral("File ") + path + QStringLiteral(" not found"));
     if (table.fieldCount() == 0)
-        ConfigureAddressFields(table);
+        configureAddressFields(table);
     try {
         table.open(path, xbase::OpenMode::Exclusive);
     } catch (const xbase::Error&) {
@@ -203,7 +203,7 @@ int TagProgress::notify(int percent)
     return std::min(100, static_cast<int>(std::lround(total_ / 21.0)));
 }
 
-void RebuildAddressFile(xbase::Table& table, const std::function<void(int)>& packProgress,
+void rebuildAddressFile(xbase::Table& table, const std::function<void(int)>& packProgress,
                         const std::function<void(int)>& tagProgress)
 {
     if (table.readOnly())  // nothing may be deleted from a table that cannot be rebuilt

@@ -34,7 +34,7 @@ extern const std::array<const char*, 26> kTagCheckOrder;
 // Declares the address record's fields on a closed DataTable: the stored
 // fields with their labels, widths and visibility, the calculated fields,
 // in the field-list order of the browse grid.
-void ConfigureAddressFields(platform::DataTable& table);
+void configureAddressFields(platform::DataTable& table);
 
 // Creates the file with the widths given, builds its tags and leaves it
 // closed. Fails with "Create failed" or "File creation failed".
@@ -70,7 +70,7 @@ private:
 // The rebuild of "Rebuild Indexes": deletes the production index, packs the
 // table (progress in pack mode), then builds the 26 tags (tag mode). Throws
 // on failure, leaving the file without a valid index.
-void RebuildAddressFile(xbase::Table& table, const std::function<void(int)>& packProgress,
+void rebuildAddressFile(xbase::Table& table, const std::function<void(int)>& packProgress,
                         const std::function<void(int)>& tagProgress);
 
 }  // namespace data

@@ -48,7 +48,7 @@ QString StringLiteral(const QString& text)
 
 }  // namespace
 
-QString UpperAscii(const QString& text)
+QString upperAscii(const QString& text)
 {
     QString upper = text;
     for (QChar& c : upper)
@@ -92,7 +92,7 @@ QString BuildFieldCondition(const QString& field, const QString& value)
             break;
         }
     }
-    const QString quoted = StringLiteral(UpperAscii(operand));
+    const QString quoted = StringLiteral(upperAscii(operand));
     if (op == QLatin1String("$"))
         return quoted + QStringLiteral("$UPPER(") + field + QLatin1Char(')');
     return QStringLiteral("UPPER(") + field + QLatin1Char(')') + op + quoted;
@@ -125,7 +125,7 @@ void ClearQueryVars(FilterState& state)
     state.FilterExpression.clear();
 }
 
-FilterOutcome ApplyFilterTo(xbase::Table& table, FilterState& state, const QString& globalTagId)
+FilterOutcome applyFilterTo(xbase::Table& table, FilterState& state, const QString& globalTagId)
 {
     BuildQueryString(state, globalTagId);
     auto noFilter = [&](FilterResult result) {
@@ -149,7 +149,7 @@ FilterOutcome ApplyFilterTo(xbase::Table& table, FilterState& state, const QStri
     return {FilterResult::Applied, static_cast<int>(matches)};
 }
 
-std::optional<QString> FilterSavePath(const QString& chosen)
+std::optional<QString> filterSavePath(const QString& chosen)
 {
     const QString name = QFileInfo(chosen).fileName();
     if (name.endsWith(QLatin1String(".FLT"), Qt::CaseInsensitive))

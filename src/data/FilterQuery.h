@@ -49,7 +49,7 @@ struct FilterOutcome {
 // nothing — in the last two cases the values are cleared. An expression
 // the engine cannot read counts as matching nothing. The caller shows the
 // "too complex" message.
-FilterOutcome ApplyFilterTo(xbase::Table& table, FilterState& state, const QString& globalTagId);
+FilterOutcome applyFilterTo(xbase::Table& table, FilterState& state, const QString& globalTagId);
 
 // The 20-line filter file: 18 values, then "T"/"F" for tagged-only and reverse.
 // Throws std::exception when it cannot be written.
@@ -62,10 +62,10 @@ bool RestoreFilterFrom(FilterState& state, const QString& path);
 // ".FLT" (any case), the path + ".FLT" when its file name has no extension,
 // nothing when the file name has another extension (the caller says "Must
 // have a .FLT extension"). Dots in folder names do not count.
-std::optional<QString> FilterSavePath(const QString& chosen);
+std::optional<QString> filterSavePath(const QString& chosen);
 
 // Upper case as the engine's UPPER has it: ASCII letters only, so that a
 // typed value compares with UPPER(field) byte for byte.
-QString UpperAscii(const QString& text);
+QString upperAscii(const QString& text);
 
 }  // namespace data

@@ -24,13 +24,13 @@ QString KeyOf(size_t field)
 
 NewFieldLengths::NewFieldLengths() : widths(kDefaultFieldLengths) {}
 
-NewFieldLengths& CurrentNewFieldLengths()
+NewFieldLengths& currentNewFieldLengths()
 {
     static NewFieldLengths lengths;
     return lengths;
 }
 
-QString NewFieldLengthKey(int field)
+QString newFieldLengthKey(int field)
 {
     return KeyOf(static_cast<size_t>(field));
 }

@@ -38,10 +38,10 @@ inline constexpr std::array<int, kAdjustableFieldCount> kDefaultFieldLengths =
     detail::adjustableColumn<int>([](const AddressFieldDef& def) { return def.defaultLength; });
 
 // The settings key of a field: "Field" + its name ("FieldLNAME").
-QString NewFieldLengthKey(int field);
+QString newFieldLengthKey(int field);
 
 // The widths of this process (the dialogs read and change them).
-NewFieldLengths& CurrentNewFieldLengths();
+NewFieldLengths& currentNewFieldLengths();
 // Reads the 18 keys with their defaults, then clamps.
 void ReadNewFieldLengths(NewFieldLengths& lengths);
 // Clamps, then writes all 18 keys. False when the settings file could not

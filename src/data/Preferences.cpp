@@ -180,27 +180,27 @@ const AddingText kAddingCountry = kAddingCountryRow;
 const QString kLetterSection = QStringLiteral("Letter");
 const QString kLabelSection = QStringLiteral("Label");
 
-AddingPreferences ReadAddingPreferences()
+AddingPreferences readAddingPreferences()
 {
     return ReadGroup(kAdding, kAddingKeys);
 }
 
-bool WriteAddingPreferences(const AddingPreferences& preferences)
+bool writeAddingPreferences(const AddingPreferences& preferences)
 {
     return WriteGroup(kAdding, kAddingKeys, preferences);
 }
 
-bool ReadGettingStarted()
+bool readGettingStarted()
 {
     return Settings().readBool(kMisc, QStringLiteral("GettingStarted"), false);
 }
 
-bool WriteGettingStarted(bool doNotShow)
+bool writeGettingStarted(bool doNotShow)
 {
     return Settings().writeBool(kMisc, QStringLiteral("GettingStarted"), doNotShow);
 }
 
-QString ReadGlobalTagId()
+QString readGlobalTagId()
 {
     const QString id = Settings().readString(kMisc, QStringLiteral("GlobalTagId"));
     // An empty identifier would count every untagged record (empty TAG) as
@@ -218,9 +218,9 @@ bool SaveTagPref(const QString& tagId)
 Preferences LoadPreferences()
 {
     Preferences preferences;
-    preferences.adding = ReadAddingPreferences();
-    preferences.gettingStarted = ReadGettingStarted();
-    preferences.globalTagId = ReadGlobalTagId();
+    preferences.adding = readAddingPreferences();
+    preferences.gettingStarted = readGettingStarted();
+    preferences.globalTagId = readGlobalTagId();
     if (preferences.globalTagId.isEmpty())
         preferences.globalTagId = NewTagId();
     // A failed write changes nothing for this run: the identifier holds in
@@ -229,44 +229,44 @@ Preferences LoadPreferences()
     return preferences;
 }
 
-DefaultFontPreference ReadDefaultFont(const QString& section)
+DefaultFontPreference readDefaultFont(const QString& section)
 {
     return ReadGroup(section, kFontKeys);
 }
 
-bool WriteDefaultFont(const QString& section, const DefaultFontPreference& font)
+bool writeDefaultFont(const QString& section, const DefaultFontPreference& font)
 {
     return WriteGroup(section, kFontKeys, font);
 }
 
-EnvelopeFeedPreference ReadEnvelopeFeed()
+EnvelopeFeedPreference readEnvelopeFeed()
 {
     return ReadGroup(kEnvelopeFeed, kEnvelopeFeedKeys);
 }
 
-bool WriteEnvelopeFeed(const EnvelopeFeedPreference& feed)
+bool writeEnvelopeFeed(const EnvelopeFeedPreference& feed)
 {
     return WriteGroup(kEnvelopeFeed, kEnvelopeFeedKeys, feed);
 }
 
-EnvelopePrinterPreference ReadEnvelopePrinter(int currentOrientation)
+EnvelopePrinterPreference readEnvelopePrinter(int currentOrientation)
 {
     EnvelopePrinterPreference defaults;
     defaults.orientation = currentOrientation;
     return ReadGroup(kEnvelopePrinter, kEnvelopePrinterKeys, defaults);
 }
 
-bool WriteEnvelopePrinter(const EnvelopePrinterPreference& printer)
+bool writeEnvelopePrinter(const EnvelopePrinterPreference& printer)
 {
     return WriteGroup(kEnvelopePrinter, kEnvelopePrinterKeys, printer);
 }
 
-DialingPreference ReadDialing()
+DialingPreference readDialing()
 {
     return ReadGroup(kDialing, kDialingKeys);
 }
 
-bool WriteDialing(const DialingPreference& dialing)
+bool writeDialing(const DialingPreference& dialing)
 {
     return WriteGroup(kDialing, kDialingKeys, dialing);
 }

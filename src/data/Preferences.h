@@ -80,19 +80,19 @@ struct AddingText {
 };
 extern const AddingText kAddingCountry;  // "DefaultCountry"
 
-AddingPreferences ReadAddingPreferences();
-bool WriteAddingPreferences(const AddingPreferences& preferences);
+AddingPreferences readAddingPreferences();
+bool writeAddingPreferences(const AddingPreferences& preferences);
 
 // --- "Misc" ---------------------------------------------------------------
 
 // "GettingStarted": true when the getting-started window is not to be shown
 // at start.
-bool ReadGettingStarted();
-bool WriteGettingStarted(bool doNotShow);
+bool readGettingStarted();
+bool writeGettingStarted(bool doNotShow);
 
 // "GlobalTagId" as stored, or empty when it is missing or cannot be a tag
 // identifier (empty or longer than the TAG field).
-QString ReadGlobalTagId();
+QString readGlobalTagId();
 // Stores the tagging identifier.
 bool SaveTagPref(const QString& tagId);
 
@@ -122,8 +122,8 @@ extern const QString kLetterSection;  // "Letter"
 extern const QString kLabelSection;   // "Label"
 
 // A size below one point reads as the default.
-DefaultFontPreference ReadDefaultFont(const QString& section);
-bool WriteDefaultFont(const QString& section, const DefaultFontPreference& font);
+DefaultFontPreference readDefaultFont(const QString& section);
+bool writeDefaultFont(const QString& section, const DefaultFontPreference& font);
 
 // --- "Envelope Feed", "Envelope Printer" -----------------------------------
 
@@ -135,8 +135,8 @@ struct EnvelopeFeedPreference {
 };
 
 // A value outside its range reads as its default (it picks a radio button).
-EnvelopeFeedPreference ReadEnvelopeFeed();
-bool WriteEnvelopeFeed(const EnvelopeFeedPreference& feed);
+EnvelopeFeedPreference readEnvelopeFeed();
+bool writeEnvelopeFeed(const EnvelopeFeedPreference& feed);
 
 struct EnvelopePrinterPreference {
     QString printer;  // empty: the current printer
@@ -146,8 +146,8 @@ struct EnvelopePrinterPreference {
 };
 
 // `currentOrientation` is the printer's, the default of "Orientation".
-EnvelopePrinterPreference ReadEnvelopePrinter(int currentOrientation);
-bool WriteEnvelopePrinter(const EnvelopePrinterPreference& printer);
+EnvelopePrinterPreference readEnvelopePrinter(int currentOrientation);
+bool writeEnvelopePrinter(const EnvelopePrinterPreference& printer);
 
 // --- "Dialing" ----------------------------------------------------------------
 
@@ -159,7 +159,7 @@ struct DialingPreference {
 };
 
 // A port or method outside its range reads as 0.
-DialingPreference ReadDialing();
-bool WriteDialing(const DialingPreference& dialing);
+DialingPreference readDialing();
+bool writeDialing(const DialingPreference& dialing);
 
 }  // namespace data

@@ -33,7 +33,7 @@ inline xbase::FieldSpec NumericField(const char* name, int length, int decimals)
 }
 inline xbase::FieldSpec InchesField(const char* name) { return NumericField(name, 6, 3); }
 
-inline const SystemTableLayout& SystemTableLayoutOf(SystemTable table)
+inline const SystemTableLayout& systemTableLayoutOf(SystemTable table)
 {
     using xbase::FieldType::Logical;
     using xbase::FieldType::Memo;

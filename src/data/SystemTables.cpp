@@ -20,16 +20,16 @@ namespace {
 
 constexpr std::array kDeliveredTables{SystemTable::LabelTemplate, SystemTable::CityStateZip};
 
-std::string EncodePath(const QString& path)
+std::string encodePath(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
 }
 
 // The folder `name` inside `parent` (which ends with '/'), in any letter
 // case, with a trailing '/'; empty when there is none.
-QString FindFolderNoCase(const QString& parent, const QString& name)
+QString findFolderNoCase(const QString& parent, const QString& name)
 {
-    const QString found = platform::FindFileNoCase(parent + name);
+    const QString found = platform::findFileNoCase(parent + name);
     if (found.isEmpty() || !QFileInfo(found).isDir())
         return {};
     return found.endsWith(QLatin1Char('/')) ? found : found + QLatin1Char('/');
@@ -37,18 +37,18 @@ QString FindFolderNoCase(const QString& parent, const QString& name)
 
 // Creates the empty table of `layout` in the sysdata folder and returns its
 // path. Requires: the table's file does not exist there. Throws on failure.
-QString CreateSystemTable(const SystemTableLayout& layout)
+QString createSystemTable(const SystemTableLayout& layout)
 {
-    const QString folder = SysdataDir();
+    const QString folder = sysdataDir();
     if (!QDir().mkpath(folder))
-        throw xbase::Error(xbase::ErrorKind::Io, "The folder cannot be created", EncodePath(folder));
+        throw xbase::Error(xbase::ErrorKind::Io, "The folder cannot be created", encodePath(folder));
     const QString path = folder + QLatin1String(layout.fileName);
     // An index left behind by a table that is gone would describe rows the
     // new table does not have.
-    const QString staleIndex = platform::FindCompanionFile(path, QStringLiteral("CDX"));
+    const QString staleIndex = platform::findCompanionFile(path, QStringLiteral("CDX"));
     if (!staleIndex.isEmpty() && !QFile::remove(staleIndex))
-        throw xbase::Error(xbase::ErrorKind::Io, "An old index file cannot be removed", EncodePath(staleIndex));
-    xbase::Table::create(EncodePath(path), layout.fields);
+        throw xbase::Error(xbase::ErrorKind::Io, "An old index file cannot be removed", encodePath(staleIndex));
+    xbase::Table::create(encodePath(path), layout.fields);
     return path;
 }
 
@@ -59,9 +59,9 @@ QString CreateSystemTable(const SystemTableLayout& layout)
 void BuildTag(xbase::Table& engine, const QString& path, const SystemTableLayout& layout)
 {
     if (!engine.indexProblem().empty()) {
-        const QString damaged = platform::FindCompanionFile(path, QStringLiteral("CDX"));
+        const QString damaged = platform::findCompanionFile(path, QStringLiteral("CDX"));
         if (!damaged.isEmpty() && !QFile::remove(damaged))
-            throw xbase::Error(xbase::ErrorKind::Io, "The damaged index file cannot be removed", EncodePath(damaged));
+            throw xbase::Error(xbase::ErrorKind::Io, "The damaged index file cannot be removed", encodePath(damaged));
     }
     engine.createTag(layout.tagName, layout.keyExpression);
     engine.setOrder(0);
@@ -70,7 +70,7 @@ void BuildTag(xbase::Table& engine, const QString& path, const SystemTableLayout
 // Repairs a missing, unreadable or incomplete CDX of the open table. The
 // table stays open (reopened in its mode when the repair needed an
 // exclusive open); false only when it cannot be reopened.
-bool RepairTag(platform::DataTable& table, const SystemTableLayout& layout, xbase::OpenMode mode)
+bool repairTag(platform::DataTable& table, const SystemTableLayout& layout, xbase::OpenMode mode)
 {
     xbase::Table* engine = table.engine();
     if (engine->tagOrdinal(layout.tagName) > 0)
@@ -87,7 +87,7 @@ bool RepairTag(platform::DataTable& table, const SystemTableLayout& layout, xbas
     table.close();
     // A failure is ignored as above; typically another window has the table open.
     (void)platform::failureOf([&] {
-        auto exclusive = xbase::Table::open(EncodePath(path), xbase::OpenMode::Exclusive);
+        auto exclusive = xbase::Table::open(encodePath(path), xbase::OpenMode::Exclusive);
         BuildTag(*exclusive, path, layout);
     });
     return !platform::failureOf([&] { table.open(path, mode); });
@@ -104,93 +104,93 @@ const std::array<SystemReindexStep, 6> kSystemReindexSteps{{
     {SystemTable::Report, "Rebuilding Report File indexes", "DESCRIPT", "UPPER(descript)"},
 }};
 
-QString SysdataDir()
+QString sysdataDir()
 {
     const QString programDir = platform::ProgramDir();
-    const QString found = FindFolderNoCase(programDir, QStringLiteral("sysdata"));
+    const QString found = findFolderNoCase(programDir, QStringLiteral("sysdata"));
     return found.isEmpty() ? programDir + QStringLiteral("sysdata/") : found;
 }
 
-QString SystemTablePath(SystemTable table)
+QString systemTablePath(SystemTable table)
 {
-    const QString path = SysdataDir() + QLatin1String(SystemTableLayoutOf(table).fileName);
-    const QString found = platform::FindFileNoCase(path);
+    const QString path = sysdataDir() + QLatin1String(systemTableLayoutOf(table).fileName);
+    const QString found = platform::findFileNoCase(path);
     return found.isEmpty() ? path : found;
 }
 
-QString SystemTableFailureMessage(SystemTable table)
+QString systemTableFailureMessage(SystemTable table)
 {
     // CSZ.DBF is never created, yet its message says so; the words are the
     // program's own.
     if (table == SystemTable::LabelTemplate)
         return QStringLiteral("Unable to Open LBLTPL.DBF");
-    return QStringLiteral("Unable to Open or Create ") + QLatin1String(SystemTableLayoutOf(table).fileName);
+    return QStringLiteral("Unable to Open or Create ") + QLatin1String(systemTableLayoutOf(table).fileName);
 }
 
-Outcome OpenSystemTable(SystemTable which, platform::DataTable& table, xbase::OpenMode mode)
+Outcome openSystemTable(SystemTable which, platform::DataTable& table, xbase::OpenMode mode)
 {
-    const SystemTableLayout& layout = SystemTableLayoutOf(which);
+    const SystemTableLayout& layout = systemTableLayoutOf(which);
     table.close();
     // Whatever fails here is told in the one message below.
     const bool open = platform::valueOr(
         [&] {
-            QString path = platform::FindFileNoCase(SysdataDir() + QLatin1String(layout.fileName));
+            QString path = platform::findFileNoCase(sysdataDir() + QLatin1String(layout.fileName));
             // Only a file that is not there is created: one that exists but
             // cannot be opened (in use, damaged) keeps its rows.
             if (path.isEmpty() && layout.createdWhenMissing)
-                path = CreateSystemTable(layout);
+                path = createSystemTable(layout);
             if (path.isEmpty())
                 return false;
             table.open(path, mode);
-            return RepairTag(table, layout, mode);
+            return repairTag(table, layout, mode);
         },
         false);
     if (!open) {
         table.close();
-        return Outcome::failure(SystemTableFailureMessage(which));
+        return Outcome::failure(systemTableFailureMessage(which));
     }
     return Outcome::success();
 }
 
 Outcome OpenLetterTable(platform::DataTable& table, xbase::OpenMode mode)
 {
-    return OpenSystemTable(SystemTable::Letter, table, mode);
+    return openSystemTable(SystemTable::Letter, table, mode);
 }
 
 Outcome OpenReportTable(platform::DataTable& table, xbase::OpenMode mode)
 {
-    return OpenSystemTable(SystemTable::Report, table, mode);
+    return openSystemTable(SystemTable::Report, table, mode);
 }
 
 Outcome OpenEnvelopeTable(platform::DataTable& table, xbase::OpenMode mode)
 {
-    return OpenSystemTable(SystemTable::Envelope, table, mode);
+    return openSystemTable(SystemTable::Envelope, table, mode);
 }
 
 Outcome OpenLabelTable(platform::DataTable& table, xbase::OpenMode mode)
 {
-    return OpenSystemTable(SystemTable::Label, table, mode);
+    return openSystemTable(SystemTable::Label, table, mode);
 }
 
 Outcome OpenLabelTemplateTable(platform::DataTable& table, xbase::OpenMode mode)
 {
-    return OpenSystemTable(SystemTable::LabelTemplate, table, mode);
+    return openSystemTable(SystemTable::LabelTemplate, table, mode);
 }
 
 Outcome OpenCityStateZipTable(platform::DataTable& table, xbase::OpenMode mode)
 {
-    return OpenSystemTable(SystemTable::CityStateZip, table, mode);
+    return openSystemTable(SystemTable::CityStateZip, table, mode);
 }
 
-bool RebuildSystemIndex(const SystemReindexStep& step, const xbase::ProgressFn& progress)
+bool rebuildSystemIndex(const SystemReindexStep& step, const xbase::ProgressFn& progress)
 {
-    const SystemTableLayout& layout = SystemTableLayoutOf(step.table);
-    const QString path = platform::FindFileNoCase(SysdataDir() + QLatin1String(layout.fileName));
+    const SystemTableLayout& layout = systemTableLayoutOf(step.table);
+    const QString path = platform::findFileNoCase(sysdataDir() + QLatin1String(layout.fileName));
     if (path.isEmpty())
         return false;
     // A table that cannot be opened alone, packed or indexed is skipped.
     return platform::valueOr([&] {
-        auto table = xbase::Table::open(EncodePath(path), xbase::OpenMode::Exclusive);
+        auto table = xbase::Table::open(encodePath(path), xbase::OpenMode::Exclusive);
         table->setProgress(progress);
         const int ordinal = table->tagOrdinal(step.tagName);
         if (ordinal == 0)
@@ -198,7 +198,7 @@ bool RebuildSystemIndex(const SystemReindexStep& step, const xbase::ProgressFn& 
         table->setOrder(ordinal);
         std::string indexFile = table->indexFileName(ordinal);
         if (indexFile.empty())
-            indexFile = EncodePath(platform::FindCompanionFile(path, QStringLiteral("CDX")));
+            indexFile = encodePath(platform::findCompanionFile(path, QStringLiteral("CDX")));
         table->closeIndexes();
         // Failure ignored: creating the tag below writes the file anew.
         if (!indexFile.empty())
@@ -210,17 +210,17 @@ bool RebuildSystemIndex(const SystemReindexStep& step, const xbase::ProgressFn& 
     }, false);
 }
 
-QString DeliveredSysdataDir()
+QString deliveredSysdataDir()
 {
-    return FindFolderNoCase(QCoreApplication::applicationDirPath() + QLatin1Char('/'), QStringLiteral("sysdata"));
+    return findFolderNoCase(QCoreApplication::applicationDirPath() + QLatin1Char('/'), QStringLiteral("sysdata"));
 }
 
-bool EnsureSysdata(const QString& deliveredDir)
+bool ensureSysdata(const QString& deliveredDir)
 {
     if (deliveredDir.isEmpty())
         return true;
     const QString from = deliveredDir.endsWith(QLatin1Char('/')) ? deliveredDir : deliveredDir + QLatin1Char('/');
-    const QString to = SysdataDir();
+    const QString to = sysdataDir();
     const QString fromCanonical = QFileInfo(from).canonicalFilePath();
     if (fromCanonical.isEmpty() || fromCanonical == QFileInfo(to).canonicalFilePath())
         return true;
@@ -238,18 +238,18 @@ bool EnsureSysdata(const QString& deliveredDir)
 
     bool ok = true;
     for (const SystemTable which : kDeliveredTables) {
-        const SystemTableLayout& layout = SystemTableLayoutOf(which);
-        if (!platform::FindFileNoCase(to + QLatin1String(layout.fileName)).isEmpty())
+        const SystemTableLayout& layout = systemTableLayoutOf(which);
+        if (!platform::findFileNoCase(to + QLatin1String(layout.fileName)).isEmpty())
             continue;
-        const QString sourceDbf = platform::FindFileNoCase(from + QLatin1String(layout.fileName));
+        const QString sourceDbf = platform::findFileNoCase(from + QLatin1String(layout.fileName));
         if (sourceDbf.isEmpty())
             continue;
-        const QString sourceIndex = platform::FindCompanionFile(sourceDbf, QStringLiteral("CDX"));
+        const QString sourceIndex = platform::findCompanionFile(sourceDbf, QStringLiteral("CDX"));
         const QString targetDbf = to + QLatin1String(layout.fileName);
         const QString targetIndex = to + QLatin1String(layout.baseName) + QStringLiteral(".CDX");
         // An index without its table would be stale: the opener of a copied
         // table finds either both or a table it can index itself.
-        const QString staleIndex = platform::FindCompanionFile(targetDbf, QStringLiteral("CDX"));
+        const QString staleIndex = platform::findCompanionFile(targetDbf, QStringLiteral("CDX"));
         if (!staleIndex.isEmpty())
             QFile::remove(staleIndex);
         bool copied = copyWritable(sourceDbf, targetDbf);

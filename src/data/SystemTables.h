@@ -34,12 +34,12 @@ namespace data {
 
 // ProgramDir() + "sysdata/", or the folder of that name in another letter
 // case ("SYSDATA/") when that one exists; with a trailing '/'.
-QString SysdataDir();
+QString sysdataDir();
 // The table's file in the sysdata folder when it exists (any letter case),
 // else the path it is created under.
-QString SystemTablePath(SystemTable table);
+QString systemTablePath(SystemTable table);
 // The message shown when the table cannot be opened (or created).
-QString SystemTableFailureMessage(SystemTable table);
+QString systemTableFailureMessage(SystemTable table);
 
 Outcome OpenLetterTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
 Outcome OpenReportTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
@@ -48,7 +48,7 @@ Outcome OpenLabelTable(platform::DataTable& table, xbase::OpenMode mode = xbase:
 Outcome OpenLabelTemplateTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
 Outcome OpenCityStateZipTable(platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
 // The opener of any system table (the six above call it).
-Outcome OpenSystemTable(SystemTable which, platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
+Outcome openSystemTable(SystemTable which, platform::DataTable& table, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
 
 // One step of "Rebuild System Indexes", in the order the dialog runs them.
 struct SystemReindexStep {
@@ -67,17 +67,17 @@ extern const std::array<SystemReindexStep, 6> kSystemReindexSteps;
 // repairs those the next time it runs). A failure after the old CDX was
 // removed leaves the rows intact and the table without a CDX, which the
 // opener also rebuilds.
-bool RebuildSystemIndex(const SystemReindexStep& step, const xbase::ProgressFn& progress = {});
+bool rebuildSystemIndex(const SystemReindexStep& step, const xbase::ProgressFn& progress = {});
 
 // The sysdata folder delivered beside the executable (any letter case);
 // empty when there is none.
-QString DeliveredSysdataDir();
+QString deliveredSysdataDir();
 // Copies the delivered LBLTPL and CSZ tables (each DBF with its CDX) from
-// `deliveredDir` into SysdataDir() when the table is missing there,
+// `deliveredDir` into sysdataDir() when the table is missing there,
 // creating the folder. A table present in the program folder is never
 // replaced. Nothing to copy from (no delivered folder, or it is the program
 // folder's own) is not a failure. Returns false when a copy or the folder
 // could not be made; a half-copied table is removed again.
-bool EnsureSysdata(const QString& deliveredDir = DeliveredSysdataDir());
+bool ensureSysdata(const QString& deliveredDir = deliveredSysdataDir());
 
 }  // namespace data

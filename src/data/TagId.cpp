@@ -18,7 +18,7 @@ QString ToBase36(qint64 n)
     return text;
 }
 
-QString TagIdAt(const QDateTime& moment)
+QString tagIdAt(const QDateTime& moment)
 {
     const qint64 stamp = moment.toString(QStringLiteral("MMddhhmmss")).toLongLong();
     return ToBase36(moment.date().year() - 1995) + ToBase36(stamp);
@@ -27,10 +27,10 @@ QString TagIdAt(const QDateTime& moment)
 QString NewTagId(const QString& current)
 {
     QDateTime moment = platform::Clock::now();
-    QString id = TagIdAt(moment);
+    QString id = tagIdAt(moment);
     while (id == current) {
         moment = moment.addSecs(1);
-        id = TagIdAt(moment);
+        id = tagIdAt(moment);
     }
     return id;
 }

@@ -10,7 +10,7 @@ namespace data {
 // Base-36 digits of n (at most six), leading zeros left out; 0 gives "".
 QString ToBase36(qint64 n);
 // The identifier for a moment.
-QString TagIdAt(const QDateTime& moment);
+QString tagIdAt(const QDateTime& moment);
 // A new identifier from the clock, never equal to `current` (two Clear Tags
 // within one second still get different identifiers).
 QString NewTagId(const QString& current = {});

@@ -77,7 +77,7 @@ QToolButton* MakeToolButton(QWidget* parent, const char* name, const QIcon& icon
     button->setToolTip(tip);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    platform::SetWhatsThis(button, tip);
+    platform::setWhatsThisText(button, tip);
     return button;
 }
 
@@ -115,7 +115,7 @@ void TPreviewForm::createControls()
     ReturnButton->setObjectName(QStringLiteral("ReturnButton"));
     ReturnButton->setDefault(true);
     ReturnButton->setAutoDefault(true);
-    platform::SetWhatsThis(ReturnButton, QStringLiteral("Click here to close the preview"));
+    platform::setWhatsThisText(ReturnButton, QStringLiteral("Click here to close the preview"));
 
     const QStyle* look = style();
     sbFirstPage = MakeToolButton(BottomBar, "sbFirstPage", look->standardIcon(QStyle::SP_MediaSkipBackward),
@@ -140,7 +140,7 @@ void TPreviewForm::createControls()
     Helpbutton = new QPushButton(QStringLiteral("Help"), BottomBar);
     Helpbutton->setObjectName(QStringLiteral("Helpbutton"));
     Helpbutton->setAutoDefault(false);
-    platform::SetWhatsThis(Helpbutton, QStringLiteral("Click here for help on the preview"));
+    platform::setWhatsThisText(Helpbutton, QStringLiteral("Click here for help on the preview"));
     MouseHelpButton = MakeToolButton(BottomBar, "MouseHelpButton",
                                      look->standardIcon(QStyle::SP_TitleBarContextHelpButton),
                                      QStringLiteral("What's this?"));
@@ -187,23 +187,23 @@ void TPreviewForm::connectControls()
     connect(sbZoomPage, &QToolButton::clicked, this, &TPreviewForm::sbZoomPageClick);
     connect(zbZoom100, &QToolButton::clicked, this, &TPreviewForm::zbZoom100Click);
     connect(Helpbutton, &QPushButton::clicked, this, &TPreviewForm::HelpbuttonClick);
-    platform::ConnectMouseHelpButton(MouseHelpButton);
+    platform::connectMouseHelpButton(MouseHelpButton);
     connect(ScrollBox, &platform::PreviewView::pageChanged, this, &TPreviewForm::PreviewPageChange);
     connect(ScrollBox, &platform::PreviewView::zoomChanged, this, &TPreviewForm::PreviewZoomChange);
     connect(ScrollBox, &platform::PreviewView::pagePressed, this, &TPreviewForm::PagePictureMouseDown);
 
     // Keyboard preview: Up and Down scroll whatever control has the focus.
-    WatchKeys(this);
+    watchKeys(this);
 }
 
 TPreviewForm::~TPreviewForm() = default;
 
-void TPreviewForm::WatchKeys(QObject* object)
+void TPreviewForm::watchKeys(QObject* object)
 {
     object->installEventFilter(this);
     for (QObject* child : object->children()) {
         if (child->isWidgetType())
-            WatchKeys(child);
+            watchKeys(child);
     }
 }
 
@@ -232,7 +232,7 @@ void TPreviewForm::FormActivate()
         for (QToolButton* button : {sbFirstPage, sbPrevPage, sbNextPage, sbLastPAge})
             button->hide();
     }
-    UpdateCaption();
+    updateCaption();
 }
 
 void TPreviewForm::done(int result)
@@ -330,12 +330,12 @@ void TPreviewForm::HelpbuttonClick()
 
 void TPreviewForm::PreviewPageChange()
 {
-    UpdateCaption();
+    updateCaption();
 }
 
 void TPreviewForm::PreviewZoomChange()
 {
-    UpdateCaption();
+    updateCaption();
     ScrollBox->pagePicture()->update();
 }
 
@@ -347,7 +347,7 @@ void TPreviewForm::PagePictureMouseDown(Qt::MouseButton button, const QPoint& vi
         ScrollBox->zoomAt(ScrollBox->zoom() - platform::PreviewView::kZoomStep, viewportPoint);
 }
 
-void TPreviewForm::UpdateCaption()
+void TPreviewForm::updateCaption()
 {
     const int page = ScrollBox->currentPage() - ScrollBox->firstPage() + 1;
     const int zoom = static_cast<int>(std::trunc(ScrollBox->zoom()));

@@ -67,8 +67,8 @@ private:
     void PreviewPageChange();
     void PreviewZoomChange();
     void PagePictureMouseDown(Qt::MouseButton button, const QPoint& viewportPoint);
-    void UpdateCaption();
-    void WatchKeys(QObject* object);
+    void updateCaption();
+    void watchKeys(QObject* object);
 
     std::shared_ptr<const platform::PageStream> stream_;
     int initialZoom_ = 1;

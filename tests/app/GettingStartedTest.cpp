@@ -142,7 +142,7 @@ TEST_F(GettingStartedTest, LinkTextsMapToContextsInAnyCase)
         {"news", 0}, {"", 0}, {"Frequently  Asked Questions", 0},
     };
     for (const auto& [text, context] : cases)
-        EXPECT_EQ(TGettingStarted::LinkContext(QLatin1String(text)), context) << text;
+        EXPECT_EQ(TGettingStarted::linkContext(QLatin1String(text)), context) << text;
 }
 
 TEST_F(GettingStartedTest, TheCheckBoxKeepsTheSettingHoweverTheWindowCloses)
@@ -155,7 +155,7 @@ TEST_F(GettingStartedTest, TheCheckBoxKeepsTheSettingHoweverTheWindowCloses)
         window.findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
     }
     EXPECT_EQ(stored(), "1");
-    EXPECT_TRUE(data::ReadGettingStarted());
+    EXPECT_TRUE(data::readGettingStarted());
     {
         TGettingStarted window;
         window.show();

@@ -29,10 +29,10 @@ class NewDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        data::CurrentNewFieldLengths() = data::NewFieldLengths();
+        data::currentNewFieldLengths() = data::NewFieldLengths();
         ASSERT_TRUE(QDir().mkpath(home_.path() + "DATA"));
     }
-    void TearDown() override { data::CurrentNewFieldLengths() = data::NewFieldLengths(); }
+    void TearDown() override { data::currentNewFieldLengths() = data::NewFieldLengths(); }
 
     void touch(const QString& name)
     {
@@ -54,28 +54,28 @@ protected:
 
 TEST_F(NewDatabaseTest, ProposesTheFirstFreeName)
 {
-    EXPECT_EQ(app::ProposeNewDatabaseName(), "ADD0001");
+    EXPECT_EQ(app::proposeNewDatabaseName(), "ADD0001");
     touch("ADD0001.DBF");
     touch("add0002.dbf");  // found in any letter case
     touch("ADD0003.DBF");
     touch("ADD0005.DBF");
     touch("ADD0004.FPT");  // only the DBF counts
-    EXPECT_EQ(app::ProposeNewDatabaseName(), "ADD0004");
-    EXPECT_EQ(app::NewDatabasePath("ADD0004"), home_.path() + "DATA/ADD0004.DBF");
+    EXPECT_EQ(app::proposeNewDatabaseName(), "ADD0004");
+    EXPECT_EQ(app::newDatabasePath("ADD0004"), home_.path() + "DATA/ADD0004.DBF");
 }
 
 TEST_F(NewDatabaseTest, ProposesADD0001WhenEveryNameIsTaken)
 {
     for (int n = 1; n <= 9999; ++n)
         touch(QStringLiteral("ADD%1.DBF").arg(n, 4, 10, QLatin1Char('0')));
-    EXPECT_EQ(app::ProposeNewDatabaseName(), "ADD0001");
+    EXPECT_EQ(app::proposeNewDatabaseName(), "ADD0001");
 }
 
 TEST_F(NewDatabaseTest, TheDialogShowsTheProposalAndReadsTheWidthsOfNewFiles)
 {
     platform::IniFile(platform::SettingsFile())
         .writeInteger(QStringLiteral("NewFileFieldLengths"), QStringLiteral("FieldFAX"), 55);
-    data::CurrentNewFieldLengths()[data::lfFAX] = 12;
+    data::currentNewFieldLengths()[data::lfFAX] = 12;
 
     TNewDataBaseName dialog(QStringLiteral("ADD0004"));
     EXPECT_EQ(dialog.windowTitle(), "Create new database");
@@ -88,7 +88,7 @@ TEST_F(NewDatabaseTest, TheDialogShowsTheProposalAndReadsTheWidthsOfNewFiles)
     EXPECT_EQ(button(dialog, "CancelButton")->text(), "Cancel");
     EXPECT_EQ(button(dialog, "HelpButton")->text(), "Help");
     EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("InvalidNameLabel"))->isHidden());
-    EXPECT_EQ(data::CurrentNewFieldLengths()[data::lfFAX], 55);
+    EXPECT_EQ(data::currentNewFieldLengths()[data::lfFAX], 55);
 }
 
 TEST_F(NewDatabaseTest, OkIsEnabledOnlyForAValidName)
@@ -115,7 +115,7 @@ TEST_F(NewDatabaseTest, OkIsEnabledOnlyForAValidName)
         EXPECT_EQ(nameEdit(dialog)->text(), QString::fromUtf8(c.shown));
         EXPECT_EQ(ok->isEnabled(), c.valid);
         EXPECT_EQ(note->isHidden(), c.valid);
-        EXPECT_EQ(TNewDataBaseName::IsValidName(QString::fromUtf8(c.shown)), c.valid);
+        EXPECT_EQ(TNewDataBaseName::isValidName(QString::fromUtf8(c.shown)), c.valid);
     }
 }
 
@@ -144,7 +144,7 @@ TEST_F(NewDatabaseTest, CreatesTheFileWithTheWidthsOfNewFiles)
         QTest::keyClicks(edit, QStringLiteral("Clients"));
         button(*dialog, "OkButton")->click();
     });
-    const QString path = app::CreateNewDatabase(nullptr);
+    const QString path = app::createNewDatabase(nullptr);
     EXPECT_EQ(path, home_.path() + "DATA/Clients.DBF");
     EXPECT_TRUE(user_.messageTexts().isEmpty()) << user_.messageTexts().join('|').toStdString();
 
@@ -161,7 +161,7 @@ TEST_F(NewDatabaseTest, AnExistingFileIsNotTouched)
         nameEdit(*dialog)->setText(QStringLiteral("CLIENTS"));
         button(*dialog, "OkButton")->click();
     });
-    EXPECT_EQ(app::CreateNewDatabase(nullptr), QString());
+    EXPECT_EQ(app::createNewDatabase(nullptr), QString());
     EXPECT_EQ(user_.messageTexts(), QStringList{"That file already exists.Please select another name"});
     EXPECT_EQ(QFileInfo(home_.path() + "DATA/Clients.dbf").size(), 0);
     EXPECT_FALSE(QFile::exists(home_.path() + "DATA/CLIENTS.DBF"));
@@ -170,7 +170,7 @@ TEST_F(NewDatabaseTest, AnExistingFileIsNotTouched)
 TEST_F(NewDatabaseTest, CancelCreatesNothing)
 {
     WhenModal<TNewDataBaseName>([](TNewDataBaseName* dialog) { button(*dialog, "CancelButton")->click(); });
-    EXPECT_EQ(app::CreateNewDatabase(nullptr), QString());
+    EXPECT_EQ(app::createNewDatabase(nullptr), QString());
     EXPECT_TRUE(user_.shown().empty());
     EXPECT_TRUE(QDir(home_.path() + "DATA").entryList(QDir::Files).isEmpty());
 }
@@ -185,7 +185,7 @@ TEST_F(NewDatabaseTest, FieldLengthsChosenInTheDialogShapeTheNewFile)
         });
         button(*dialog, "FieldLengthsButton")->click();
     });
-    const QString path = app::CreateNewDatabase(nullptr);
+    const QString path = app::createNewDatabase(nullptr);
     ASSERT_EQ(path, home_.path() + "DATA/ADD0001.DBF");
     auto table = xbase::Table::open(path.toStdString());
     EXPECT_EQ(table->fields().at(size_t(table->fieldIndex("LNAME"))).length, 75);

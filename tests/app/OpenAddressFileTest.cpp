@@ -22,14 +22,14 @@ protected:
     {
         path_ = dir_.filePath(QStringLiteral("ADD0001.DBF"));
         ASSERT_TRUE(data::CreateAddressFile(path_, data::NewFieldLengths()));
-        data::ConfigureAddressFields(table_);
+        data::configureAddressFields(table_);
     }
     void dropIndex() { ASSERT_TRUE(QFile::remove(dir_.filePath(QStringLiteral("ADD0001.CDX")))); }
     app::RebuildFn rebuildCounted()
     {
         return [this](platform::DataTable& table) {
             ++rebuilds_;
-            data::RebuildAddressFile(*table.engine(), {}, {});
+            data::rebuildAddressFile(*table.engine(), {}, {});
             return true;
         };
     }

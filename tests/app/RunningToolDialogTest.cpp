@@ -53,7 +53,7 @@ TEST(RunningToolDialogTest, TheGuardRestoresTheIdleDialogWhenTheWorkThrows)
         EXPECT_TRUE(dialog.start->isEnabled());
         EXPECT_TRUE(dialog.idle->isVisible());
         EXPECT_FALSE(dialog.progress->isVisible());
-        EXPECT_FALSE(platform::IsWhatsThisSuspended(dialog.idle));
+        EXPECT_FALSE(platform::isWhatsThisSuspended(dialog.idle));
     };
     expectIdle();
 
@@ -62,7 +62,7 @@ TEST(RunningToolDialogTest, TheGuardRestoresTheIdleDialogWhenTheWorkThrows)
         EXPECT_FALSE(dialog.start->isEnabled());
         EXPECT_FALSE(dialog.idle->isVisible());
         EXPECT_TRUE(dialog.progress->isVisible());
-        EXPECT_TRUE(platform::IsWhatsThisSuspended(dialog.idle));
+        EXPECT_TRUE(platform::isWhatsThisSuspended(dialog.idle));
         dialog.reject();
         EXPECT_TRUE(dialog.isVisible()) << "closed while running";
         throw std::runtime_error("the work failed");

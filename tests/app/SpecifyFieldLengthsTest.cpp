@@ -26,8 +26,8 @@ namespace {
 
 class SpecifyFieldLengthsTest : public ::testing::Test {
 protected:
-    void SetUp() override { CurrentNewFieldLengths() = NewFieldLengths(); }
-    void TearDown() override { CurrentNewFieldLengths() = NewFieldLengths(); }
+    void SetUp() override { currentNewFieldLengths() = NewFieldLengths(); }
+    void TearDown() override { currentNewFieldLengths() = NewFieldLengths(); }
 
     static QPushButton* button(const QWidget& dialog, const char* name)
     {
@@ -53,15 +53,15 @@ TEST_F(SpecifyFieldLengthsTest, ShowsABoxForEachFieldWithItsLabel)
         {lfPHONE2, "Phone #2"},  {lfFAX, "Fax"},             {lfEMAIL, "E-Mail"},      {lfCODES, "Codes"},
         {lfUSER1, "Comments #1"}, {lfUSER2, "Comments #2"},
     };
-    CurrentNewFieldLengths()[lfCITY] = 66;
+    currentNewFieldLengths()[lfCITY] = 66;
     TSpecifyFieldLengths dialog;
     EXPECT_EQ(dialog.windowTitle(), "Specify Field Lengths");
     for (const auto& [field, text] : labels) {
         SCOPED_TRACE(text);
-        QLineEdit* box = dialog.findChild<QLineEdit*>(NewFieldLengthKey(field));
+        QLineEdit* box = dialog.findChild<QLineEdit*>(newFieldLengthKey(field));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box, dialog.box(field));
-        EXPECT_EQ(box->text().toInt(), CurrentNewFieldLengths()[field]);
+        EXPECT_EQ(box->text().toInt(), currentNewFieldLengths()[field]);
         const auto labelsOfBox = dialog.findChildren<QLabel*>();
         const auto label = std::find_if(labelsOfBox.begin(), labelsOfBox.end(),
                                         [box](const QLabel* l) { return l->buddy() == box; });
@@ -127,8 +127,8 @@ TEST_F(SpecifyFieldLengthsTest, OkStoresTheWidthsAndWritesThemOnlyWhenTicked)
         button(dialog, "OkButton")->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
-    EXPECT_EQ(CurrentNewFieldLengths()[lfZIP], 15);
-    EXPECT_EQ(CurrentNewFieldLengths()[lfORG], 30);
+    EXPECT_EQ(currentNewFieldLengths()[lfZIP], 15);
+    EXPECT_EQ(currentNewFieldLengths()[lfORG], 30);
     EXPECT_FALSE(QFile::exists(platform::SettingsFile()));
 
     {
@@ -149,7 +149,7 @@ TEST_F(SpecifyFieldLengthsTest, OkStoresTheWidthsAndWritesThemOnlyWhenTicked)
 
 TEST_F(SpecifyFieldLengthsTest, DefaultsShowsTheStandardWidthsWithFax30)
 {
-    CurrentNewFieldLengths().widths.fill(70);
+    currentNewFieldLengths().widths.fill(70);
     TSpecifyFieldLengths dialog;
     showActive(dialog);
     button(dialog, "DefaultsButton")->click();
@@ -167,7 +167,7 @@ TEST_F(SpecifyFieldLengthsTest, DefaultsShowsTheStandardWidthsWithFax30)
     // Cancel keeps the widths as they were.
     button(dialog, "CancelButton")->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(CurrentNewFieldLengths()[lfFAX], 70);
+    EXPECT_EQ(currentNewFieldLengths()[lfFAX], 70);
     EXPECT_FALSE(QFile::exists(platform::SettingsFile()));
 }
 
@@ -180,7 +180,7 @@ TEST_F(SpecifyFieldLengthsTest, AFailedWriteIsReported)
     button(dialog, "OkButton")->click();
     EXPECT_EQ(user_.messageTexts(),
               QStringList{QStringLiteral("Unable to save the field lengths in ") + platform::SettingsFile()});
-    EXPECT_EQ(CurrentNewFieldLengths()[lfZIP], 12);  // still used for the files created now
+    EXPECT_EQ(currentNewFieldLengths()[lfZIP], 12);  // still used for the files created now
 }
 
 }  // namespace

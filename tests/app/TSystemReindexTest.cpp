@@ -66,11 +66,11 @@ protected:
 
     QString fileOf(SystemTable table) const
     {
-        return home_.path() + QStringLiteral("sysdata/") + QLatin1String(data::SystemTableLayoutOf(table).fileName);
+        return home_.path() + QStringLiteral("sysdata/") + QLatin1String(data::systemTableLayoutOf(table).fileName);
     }
     QString indexOf(SystemTable table) const
     {
-        return home_.path() + QStringLiteral("sysdata/") + QLatin1String(data::SystemTableLayoutOf(table).baseName) +
+        return home_.path() + QStringLiteral("sysdata/") + QLatin1String(data::systemTableLayoutOf(table).baseName) +
                QStringLiteral(".CDX");
     }
 
@@ -80,7 +80,7 @@ protected:
         QDir().mkpath(home_.path() + QStringLiteral("sysdata"));
         QFile::remove(fileOf(table));
         QFile::remove(indexOf(table));
-        xbase::Table::create(Encode(fileOf(table)), data::SystemTableLayoutOf(table).fields);
+        xbase::Table::create(Encode(fileOf(table)), data::systemTableLayoutOf(table).fields);
         {
             auto engine = xbase::Table::open(Encode(fileOf(table)));
             for (const std::string& value : kRows) {
@@ -92,7 +92,7 @@ protected:
             }
         }
         platform::DataTable opened;
-        ASSERT_TRUE(data::OpenSystemTable(table, opened));
+        ASSERT_TRUE(data::openSystemTable(table, opened));
     }
 
     // Records in the file, delete-marked ones included (read from the header).
@@ -113,7 +113,7 @@ protected:
     {
         std::vector<std::string> values;
         auto engine = xbase::Table::open(Encode(fileOf(table)), xbase::OpenMode::ReadOnly);
-        const int tag = engine->tagOrdinal(data::SystemTableLayoutOf(table).tagName);
+        const int tag = engine->tagOrdinal(data::systemTableLayoutOf(table).tagName);
         if (tag == 0)
             return values;
         engine->setOrder(tag);
@@ -218,7 +218,7 @@ TEST_F(TSystemReindexTest, PacksTheSixTablesInOrderWithTheirStatusTexts)
     EXPECT_TRUE(bar->isHidden());
     EXPECT_EQ(bar->value(), 0);
     for (SystemTable table : kOrder) {
-        SCOPED_TRACE(data::SystemTableLayoutOf(table).fileName);
+        SCOPED_TRACE(data::systemTableLayoutOf(table).fileName);
         EXPECT_EQ(recordsInFile(table), 3u);
         EXPECT_EQ(valuesInTagOrder(table), kKeptInTagOrder);
     }
@@ -246,7 +246,7 @@ TEST_F(TSystemReindexTest, SkipsWhatItCannotRebuildWithoutAWord)
     EXPECT_EQ(recordsInFile(SystemTable::Letter), 4u);
     EXPECT_FALSE(QFile::exists(fileOf(SystemTable::Report)));
     for (SystemTable table : {SystemTable::Label, SystemTable::LabelTemplate, SystemTable::Envelope})
-        EXPECT_EQ(recordsInFile(table), 3u) << data::SystemTableLayoutOf(table).fileName;
+        EXPECT_EQ(recordsInFile(table), 3u) << data::systemTableLayoutOf(table).fileName;
     EXPECT_TRUE(ui_.messageTexts().isEmpty());
 
     // The opener brings the index of CSZ back; the rows it kept are all there.

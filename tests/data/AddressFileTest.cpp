@@ -111,7 +111,7 @@ TEST_F(AddressFileTest, TheReferenceFileIsValidAndADamagedIndexIsRebuilt)
     std::vector<int> packSteps;
     std::vector<int> bar;
     TagProgress tagMode;
-    RebuildAddressFile(*table.engine(), [&](int p) { packSteps.push_back(p); },
+    rebuildAddressFile(*table.engine(), [&](int p) { packSteps.push_back(p); },
                        [&](int p) { bar.push_back(tagMode.notify(p)); });
     EXPECT_TRUE(CheckValidIndex(*table.engine()));
     EXPECT_EQ(table.engine()->recordCount(), 273u);  // 300 less the 27 marked ones
@@ -221,7 +221,7 @@ TEST_F(AddressFileTest, AFailingProgressCallbackIsNotKeptByTheTable)
         std::function<void(xbase::Table&, const Progress&)> build;
     } cases[] = {
         {"CreateAddressTags", [](xbase::Table& t, const Progress& p) { CreateAddressTags(t, p); }},
-        {"RebuildAddressFile", [](xbase::Table& t, const Progress& p) { RebuildAddressFile(t, p, p); }},
+        {"RebuildAddressFile", [](xbase::Table& t, const Progress& p) { rebuildAddressFile(t, p, p); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -101,21 +101,21 @@ protected:
 TEST_F(ApplyFilterTest, MatchesTheReferenceCounts)
 {
     state_.QueryValues[qvLastName] = QStringLiteral("smith");
-    FilterOutcome outcome = ApplyFilterTo(*table_, state_, QStringLiteral("T0000001"));
+    FilterOutcome outcome = applyFilterTo(*table_, state_, QStringLiteral("T0000001"));
     EXPECT_EQ(outcome.result, FilterResult::Applied);
     EXPECT_EQ(outcome.matches, 30);  // UPPER(LNAME) = "SMITH" and !ISDEL, marked records hidden
     EXPECT_EQ(table_->query(), "UPPER(LNAME)=\"SMITH\".and. !ISDEL");
 
     ClearQueryVars(state_);
     state_.QueryValues[qvCodes] = QStringLiteral("$qqq");  // no codes contain QQQ
-    outcome = ApplyFilterTo(*table_, state_, QStringLiteral("T0000001"));
+    outcome = applyFilterTo(*table_, state_, QStringLiteral("T0000001"));
     EXPECT_EQ(outcome.result, FilterResult::NoMatches);
     EXPECT_EQ(state_.QueryValues[qvCodes], QString());  // the filter clears itself
     EXPECT_EQ(table_->query(), "!ISDEL");
     EXPECT_EQ(table_->queryCount(), 261u);
 
     state_.QueryTaggedOnly = true;
-    outcome = ApplyFilterTo(*table_, state_, QStringLiteral("T0000001"));
+    outcome = applyFilterTo(*table_, state_, QStringLiteral("T0000001"));
     // Tagged "T0000001" in any letter case, not ISDEL, marked records hidden:
     // counted from the reference records.
     EXPECT_EQ(outcome.matches, 55);
@@ -128,9 +128,9 @@ TEST_F(ApplyFilterTest, TooLongUnreadableAndEmptyFilters)
     state_.QueryValues[qvLastName] = QString(228, QLatin1Char('a'));
     BuildQueryString(state_, {});
     ASSERT_EQ(state_.FilterExpression.size(), 243);
-    EXPECT_EQ(ApplyFilterTo(*table_, state_, {}).result, FilterResult::NoMatches);  // accepted, matches nothing
+    EXPECT_EQ(applyFilterTo(*table_, state_, {}).result, FilterResult::NoMatches);  // accepted, matches nothing
     state_.QueryValues[qvLastName] = QString(229, QLatin1Char('a'));
-    EXPECT_EQ(ApplyFilterTo(*table_, state_, {}).result, FilterResult::TooComplex);
+    EXPECT_EQ(applyFilterTo(*table_, state_, {}).result, FilterResult::TooComplex);
     EXPECT_EQ(state_.QueryValues[qvLastName], QString());
     EXPECT_EQ(table_->query(), "!ISDEL");
 
@@ -139,12 +139,12 @@ TEST_F(ApplyFilterTest, TooLongUnreadableAndEmptyFilters)
     for (const char* typed : {"x\" .or. \"x\"=\"x", "x' .or. 'x'='x", "x\"' .or. [x]=[x"}) {
         ClearQueryVars(state_);
         state_.QueryValues[qvLastName] = QString::fromLatin1(typed);
-        EXPECT_EQ(ApplyFilterTo(*table_, state_, {}).result, FilterResult::NoMatches) << typed;
+        EXPECT_EQ(applyFilterTo(*table_, state_, {}).result, FilterResult::NoMatches) << typed;
         EXPECT_EQ(table_->query(), "!ISDEL");
     }
 
     ClearQueryVars(state_);
-    EXPECT_EQ(ApplyFilterTo(*table_, state_, {}).result, FilterResult::NoFilter);
+    EXPECT_EQ(applyFilterTo(*table_, state_, {}).result, FilterResult::NoFilter);
     EXPECT_EQ(table_->query(), "!ISDEL");
 }
 
@@ -193,10 +193,10 @@ TEST(FilterFiles, RoundTripShortFilesAndFlags)
 
 TEST(FilterFiles, SavePathLooksAtTheFileNameOnly)
 {
-    EXPECT_EQ(FilterSavePath("/home/a.b/list"), std::optional<QString>("/home/a.b/list.FLT"));
-    EXPECT_EQ(FilterSavePath("/home/a/list.flt"), std::optional<QString>("/home/a/list.flt"));
-    EXPECT_EQ(FilterSavePath("/home/a/list.txt"), std::nullopt);
-    EXPECT_EQ(FilterSavePath("/home/a.b/list.txt"), std::nullopt);
+    EXPECT_EQ(filterSavePath("/home/a.b/list"), std::optional<QString>("/home/a.b/list.FLT"));
+    EXPECT_EQ(filterSavePath("/home/a/list.flt"), std::optional<QString>("/home/a/list.flt"));
+    EXPECT_EQ(filterSavePath("/home/a/list.txt"), std::nullopt);
+    EXPECT_EQ(filterSavePath("/home/a.b/list.txt"), std::nullopt);
 }
 
 TEST(TagId, Base36AndTheClock)
@@ -206,12 +206,12 @@ TEST(TagId, Base36AndTheClock)
     EXPECT_EQ(ToBase36(36), "10");
     EXPECT_EQ(ToBase36(1231235959), "KD1NQV");
     const QDateTime moment(QDate(1997, 4, 28), QTime(14, 5, 9));
-    EXPECT_EQ(TagIdAt(moment), "272WJBX");
+    EXPECT_EQ(tagIdAt(moment), "272WJBX");
     platform::Clock::setFixed(moment);
     EXPECT_EQ(NewTagId(), "272WJBX");
     // Clear Tags twice in one second still gives a new identifier.
     EXPECT_EQ(NewTagId(QStringLiteral("272WJBX")), "272WJBY");
-    EXPECT_LE(TagIdAt(QDateTime(QDate(2030, 12, 31), QTime(23, 59, 59))).size(), 8);
+    EXPECT_LE(tagIdAt(QDateTime(QDate(2030, 12, 31), QTime(23, 59, 59))).size(), 8);
     platform::Clock::useSystemTime();
 }
 

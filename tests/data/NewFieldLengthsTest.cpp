@@ -43,7 +43,7 @@ TEST_F(NewFieldLengthsTest, EveryKeyReadsItsDefaultWithoutASettingsFile)
     ReadNewFieldLengths(lengths);
     for (const KeyCase& c : kKeys) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(NewFieldLengthKey(c.field), QLatin1String(c.key));
+        EXPECT_EQ(newFieldLengthKey(c.field), QLatin1String(c.key));
         EXPECT_EQ(lengths[c.field], c.defaultWidth);
         EXPECT_EQ(NewFieldLengths()[c.field], c.defaultWidth);
     }

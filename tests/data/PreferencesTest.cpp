@@ -37,7 +37,7 @@ struct KeyCase {
 
 std::function<QString()> FlagReader(bool AddingPreferences::*member)
 {
-    return [member] { return Flag(ReadAddingPreferences().*member); };
+    return [member] { return Flag(readAddingPreferences().*member); };
 }
 
 std::vector<KeyCase> AllKeys()
@@ -79,47 +79,47 @@ std::vector<KeyCase> AllKeys()
     };
     for (const auto& [key, member] : flags)
         keys.push_back({"Adding", key, FlagReader(member), no, QStringLiteral("7"), yes});
-    keys.push_back({"Adding", "DefaultCountry", [] { return ReadAddingPreferences().defaultCountry; }, QString(),
+    keys.push_back({"Adding", "DefaultCountry", [] { return readAddingPreferences().defaultCountry; }, QString(),
                     QStringLiteral("Canada"), QStringLiteral("Canada")});
 
-    keys.push_back({"Misc", "GettingStarted", [] { return Flag(ReadGettingStarted()); }, no, yes, yes});
+    keys.push_back({"Misc", "GettingStarted", [] { return Flag(readGettingStarted()); }, no, yes, yes});
 
     for (const char* section : {"Letter", "Label"}) {
         const QString s = QLatin1String(section);
-        keys.push_back({section, "DefaultFontName", [s] { return ReadDefaultFont(s).name; },
+        keys.push_back({section, "DefaultFontName", [s] { return readDefaultFont(s).name; },
                         QStringLiteral("Arial"), QStringLiteral("Courier New"), QStringLiteral("Courier New")});
-        keys.push_back({section, "DefaultFontSize", [s] { return QString::number(ReadDefaultFont(s).pointSize); },
+        keys.push_back({section, "DefaultFontSize", [s] { return QString::number(readDefaultFont(s).pointSize); },
                         QStringLiteral("10"), QStringLiteral("14"), QStringLiteral("14")});
-        keys.push_back({section, "DefaultFontBold", [s] { return Flag(ReadDefaultFont(s).bold); }, no, yes, yes});
-        keys.push_back({section, "DefaultFontItalic", [s] { return Flag(ReadDefaultFont(s).italic); }, no, yes, yes});
+        keys.push_back({section, "DefaultFontBold", [s] { return Flag(readDefaultFont(s).bold); }, no, yes, yes});
+        keys.push_back({section, "DefaultFontItalic", [s] { return Flag(readDefaultFont(s).italic); }, no, yes, yes});
     }
 
-    keys.push_back({"Envelope Feed", "Orientation", [] { return QString::number(ReadEnvelopeFeed().orientation); },
+    keys.push_back({"Envelope Feed", "Orientation", [] { return QString::number(readEnvelopeFeed().orientation); },
                     yes, no, no});
-    keys.push_back({"Envelope Feed", "Facing", [] { return QString::number(ReadEnvelopeFeed().facing); }, yes, no,
+    keys.push_back({"Envelope Feed", "Facing", [] { return QString::number(readEnvelopeFeed().facing); }, yes, no,
                     no});
-    keys.push_back({"Envelope Feed", "Position", [] { return QString::number(ReadEnvelopeFeed().position); },
+    keys.push_back({"Envelope Feed", "Position", [] { return QString::number(readEnvelopeFeed().position); },
                     QStringLiteral("2"), no, no});
     keys.push_back({"Envelope Feed", "ClockWiseRotation",
-                    [] { return Flag(ReadEnvelopeFeed().clockwiseRotation); }, no, yes, yes});
+                    [] { return Flag(readEnvelopeFeed().clockwiseRotation); }, no, yes, yes});
 
-    keys.push_back({"Envelope Printer", "Printer", [] { return ReadEnvelopePrinter(1).printer; }, QString(),
+    keys.push_back({"Envelope Printer", "Printer", [] { return readEnvelopePrinter(1).printer; }, QString(),
                     QStringLiteral("PDF file"), QStringLiteral("PDF file")});
-    keys.push_back({"Envelope Printer", "Bin", [] { return ReadEnvelopePrinter(1).bin; }, QString(),
+    keys.push_back({"Envelope Printer", "Bin", [] { return readEnvelopePrinter(1).bin; }, QString(),
                     QStringLiteral("Manual feed"), QStringLiteral("Manual feed")});
-    keys.push_back({"Envelope Printer", "Paper", [] { return ReadEnvelopePrinter(1).paper; }, QString(),
+    keys.push_back({"Envelope Printer", "Paper", [] { return readEnvelopePrinter(1).paper; }, QString(),
                     QStringLiteral("Envelope #10"), QStringLiteral("Envelope #10")});
     // The default is the printer's current orientation, given by the caller.
     keys.push_back({"Envelope Printer", "Orientation",
-                    [] { return QString::number(ReadEnvelopePrinter(1).orientation); }, yes, no, no});
+                    [] { return QString::number(readEnvelopePrinter(1).orientation); }, yes, no, no});
 
-    keys.push_back({"Dialing", "Prefix", [] { return ReadDialing().prefix; }, QString(), QStringLiteral("9,"),
+    keys.push_back({"Dialing", "Prefix", [] { return readDialing().prefix; }, QString(), QStringLiteral("9,"),
                     QStringLiteral("9,")});
-    keys.push_back({"Dialing", "Init", [] { return ReadDialing().init; }, QString(), QStringLiteral("ATZ"),
+    keys.push_back({"Dialing", "Init", [] { return readDialing().init; }, QString(), QStringLiteral("ATZ"),
                     QStringLiteral("ATZ")});
-    keys.push_back({"Dialing", "Port", [] { return QString::number(ReadDialing().port); }, no,
+    keys.push_back({"Dialing", "Port", [] { return QString::number(readDialing().port); }, no,
                     QStringLiteral("3"), QStringLiteral("3")});
-    keys.push_back({"Dialing", "Method", [] { return QString::number(ReadDialing().method); }, no, yes, yes});
+    keys.push_back({"Dialing", "Method", [] { return QString::number(readDialing().method); }, no, yes, yes});
     return keys;
 }
 
@@ -153,7 +153,7 @@ TEST_F(PreferencesTest, TheAddingPreferencesAreWrittenAsAWhole)
     preferences.skipComments2 = true;
     preferences.carrySA2 = true;
     preferences.defaultCountry = QStringLiteral("USA");
-    ASSERT_TRUE(WriteAddingPreferences(preferences));
+    ASSERT_TRUE(writeAddingPreferences(preferences));
 
     const QStringList keys = settings().readSection(QStringLiteral("Adding"));
     EXPECT_EQ(keys.size(), 29);
@@ -164,7 +164,7 @@ TEST_F(PreferencesTest, TheAddingPreferencesAreWrittenAsAWhole)
     EXPECT_EQ(stored("Adding", "Skipcomments2"), "1");
     EXPECT_EQ(stored("Adding", "DefaultCountry"), "USA");
 
-    const AddingPreferences read = ReadAddingPreferences();
+    const AddingPreferences read = readAddingPreferences();
     for (const AddingFlag& flag : kAddingFlags)
         EXPECT_EQ(read.*flag.member, preferences.*flag.member) << flag.key;
     EXPECT_EQ(read.defaultCountry, "USA");
@@ -173,7 +173,7 @@ TEST_F(PreferencesTest, TheAddingPreferencesAreWrittenAsAWhole)
 TEST_F(PreferencesTest, AMissingTagIdIsMadeFromTheClockAndStoredAtOnce)
 {
     platform::Clock::setFixed(QDateTime(QDate(1997, 4, 28), QTime(14, 5, 9)));
-    EXPECT_EQ(ReadGlobalTagId(), QString());
+    EXPECT_EQ(readGlobalTagId(), QString());
     const Preferences preferences = LoadPreferences();
     EXPECT_EQ(preferences.globalTagId, "272WJBX");
     EXPECT_EQ(stored("Misc", "GlobalTagId"), "272WJBX");
@@ -208,14 +208,14 @@ TEST_F(PreferencesTest, ChoicesOutOfRangeReadAsTheirDefaults)
         std::function<int()> read;
         int expected;
     } cases[] = {
-        {"Dialing", "Port", "4", [] { return ReadDialing().port; }, 0},
-        {"Dialing", "Port", "-1", [] { return ReadDialing().port; }, 0},
-        {"Dialing", "Method", "2", [] { return ReadDialing().method; }, 0},
-        {"Envelope Feed", "Orientation", "2", [] { return ReadEnvelopeFeed().orientation; }, 1},
-        {"Envelope Feed", "Facing", "-1", [] { return ReadEnvelopeFeed().facing; }, 1},
-        {"Envelope Feed", "Position", "3", [] { return ReadEnvelopeFeed().position; }, 2},
-        {"Letter", "DefaultFontSize", "0", [] { return ReadDefaultFont(kLetterSection).pointSize; }, 10},
-        {"Label", "DefaultFontSize", "-8", [] { return ReadDefaultFont(kLabelSection).pointSize; }, 10},
+        {"Dialing", "Port", "4", [] { return readDialing().port; }, 0},
+        {"Dialing", "Port", "-1", [] { return readDialing().port; }, 0},
+        {"Dialing", "Method", "2", [] { return readDialing().method; }, 0},
+        {"Envelope Feed", "Orientation", "2", [] { return readEnvelopeFeed().orientation; }, 1},
+        {"Envelope Feed", "Facing", "-1", [] { return readEnvelopeFeed().facing; }, 1},
+        {"Envelope Feed", "Position", "3", [] { return readEnvelopeFeed().position; }, 2},
+        {"Letter", "DefaultFontSize", "0", [] { return readDefaultFont(kLetterSection).pointSize; }, 10},
+        {"Label", "DefaultFontSize", "-8", [] { return readDefaultFont(kLabelSection).pointSize; }, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key + "=" + c.stored);
@@ -230,7 +230,7 @@ TEST_F(PreferencesTest, TheOtherGroupsAreWrittenWhole)
     font.name = QStringLiteral("Times New Roman");
     font.pointSize = 12;
     font.italic = true;
-    ASSERT_TRUE(WriteDefaultFont(kLabelSection, font));
+    ASSERT_TRUE(writeDefaultFont(kLabelSection, font));
     EXPECT_EQ(stored("Label", "DefaultFontName"), "Times New Roman");
     EXPECT_EQ(stored("Label", "DefaultFontSize"), "12");
     EXPECT_EQ(stored("Label", "DefaultFontBold"), "0");
@@ -240,7 +240,7 @@ TEST_F(PreferencesTest, TheOtherGroupsAreWrittenWhole)
     EnvelopeFeedPreference feed;
     feed.position = 0;
     feed.clockwiseRotation = true;
-    ASSERT_TRUE(WriteEnvelopeFeed(feed));
+    ASSERT_TRUE(writeEnvelopeFeed(feed));
     EXPECT_EQ(stored("Envelope Feed", "Orientation"), "1");
     EXPECT_EQ(stored("Envelope Feed", "Facing"), "1");
     EXPECT_EQ(stored("Envelope Feed", "Position"), "0");
@@ -249,25 +249,25 @@ TEST_F(PreferencesTest, TheOtherGroupsAreWrittenWhole)
     EnvelopePrinterPreference printer;
     printer.printer = QStringLiteral("PDF file");
     printer.orientation = 1;
-    ASSERT_TRUE(WriteEnvelopePrinter(printer));
+    ASSERT_TRUE(writeEnvelopePrinter(printer));
     EXPECT_EQ(stored("Envelope Printer", "Printer"), "PDF file");
     EXPECT_EQ(stored("Envelope Printer", "Bin"), "");
     EXPECT_EQ(stored("Envelope Printer", "Paper"), "");
     EXPECT_EQ(stored("Envelope Printer", "Orientation"), "1");
-    EXPECT_EQ(ReadEnvelopePrinter(0).orientation, 1);
+    EXPECT_EQ(readEnvelopePrinter(0).orientation, 1);
 
     DialingPreference dialing;
     dialing.prefix = QStringLiteral("1-");
     dialing.port = 2;
-    ASSERT_TRUE(WriteDialing(dialing));
+    ASSERT_TRUE(writeDialing(dialing));
     EXPECT_EQ(stored("Dialing", "Prefix"), "1-");
     EXPECT_EQ(stored("Dialing", "Init"), "");
     EXPECT_EQ(stored("Dialing", "Port"), "2");
     EXPECT_EQ(stored("Dialing", "Method"), "0");
 
-    EXPECT_TRUE(WriteGettingStarted(true));
+    EXPECT_TRUE(writeGettingStarted(true));
     EXPECT_EQ(stored("Misc", "GettingStarted"), "1");
-    EXPECT_TRUE(ReadGettingStarted());
+    EXPECT_TRUE(readGettingStarted());
 }
 
 // Every group written into a new settings file gives these bytes: section
@@ -280,27 +280,27 @@ TEST_F(PreferencesTest, EveryGroupWritesTheFileUsersAlreadyHave)
     adding.carryZip = true;
     adding.skipFirstName = true;
     adding.defaultCountry = QStringLiteral("Canada");
-    ASSERT_TRUE(WriteAddingPreferences(adding));
-    ASSERT_TRUE(WriteGettingStarted(true));
+    ASSERT_TRUE(writeAddingPreferences(adding));
+    ASSERT_TRUE(writeGettingStarted(true));
     ASSERT_TRUE(SaveTagPref(QStringLiteral("272WJBX")));
     DefaultFontPreference font;
     font.name = QStringLiteral("Courier New");
     font.bold = true;
-    ASSERT_TRUE(WriteDefaultFont(kLetterSection, font));
-    ASSERT_TRUE(WriteDefaultFont(kLabelSection, DefaultFontPreference()));
+    ASSERT_TRUE(writeDefaultFont(kLetterSection, font));
+    ASSERT_TRUE(writeDefaultFont(kLabelSection, DefaultFontPreference()));
     EnvelopeFeedPreference feed;
     feed.facing = 0;
-    ASSERT_TRUE(WriteEnvelopeFeed(feed));
+    ASSERT_TRUE(writeEnvelopeFeed(feed));
     EnvelopePrinterPreference printer;
     printer.printer = QStringLiteral("PDF file");
     printer.paper = QStringLiteral("Envelope #10");
     printer.orientation = 1;
-    ASSERT_TRUE(WriteEnvelopePrinter(printer));
+    ASSERT_TRUE(writeEnvelopePrinter(printer));
     DialingPreference dialing;
     dialing.prefix = QStringLiteral("9,");
     dialing.init = QStringLiteral("ATZ");
     dialing.port = 1;
-    ASSERT_TRUE(WriteDialing(dialing));
+    ASSERT_TRUE(writeDialing(dialing));
     NewFieldLengths lengths;
     lengths[lfZIP] = 15;
     ASSERT_TRUE(WriteNewFieldLengths(lengths));
@@ -343,7 +343,7 @@ TEST_F(PreferencesTest, AFileWrittenByHandReadsEveryKeyOrItsDefault)
                "[NewFileFieldLengths]\r\nFieldfax=64\r\nFieldCITY=81\r\nFieldZIP=4\r\nFieldSTATE=5\r\n");
     file.close();
 
-    const AddingPreferences adding = ReadAddingPreferences();
+    const AddingPreferences adding = readAddingPreferences();
     for (const AddingFlag& flag : kAddingFlags) {
         const bool expected = flag.member == &AddingPreferences::skipFirstName
                               || flag.member == &AddingPreferences::plugDate;  // any non-zero number
@@ -351,29 +351,29 @@ TEST_F(PreferencesTest, AFileWrittenByHandReadsEveryKeyOrItsDefault)
     }
     EXPECT_EQ(adding.defaultCountry, "USA");
 
-    const DialingPreference dialing = ReadDialing();
+    const DialingPreference dialing = readDialing();
     EXPECT_EQ(dialing.prefix, "9,");
     EXPECT_EQ(dialing.init, "");
     EXPECT_EQ(dialing.port, 0);  // out of range
     EXPECT_EQ(dialing.method, 1);
 
-    const DefaultFontPreference label = ReadDefaultFont(kLabelSection);
+    const DefaultFontPreference label = readDefaultFont(kLabelSection);
     EXPECT_EQ(label.name, "Arial");
     EXPECT_EQ(label.pointSize, 10);
     EXPECT_FALSE(label.bold);
     EXPECT_TRUE(label.italic);
-    const DefaultFontPreference letter = ReadDefaultFont(kLetterSection);
+    const DefaultFontPreference letter = readDefaultFont(kLetterSection);
     EXPECT_EQ(letter.name, "Arial");
     EXPECT_FALSE(letter.italic);
 
-    const EnvelopeFeedPreference feed = ReadEnvelopeFeed();
+    const EnvelopeFeedPreference feed = readEnvelopeFeed();
     EXPECT_EQ(feed.orientation, 1);
     EXPECT_EQ(feed.facing, 1);
     EXPECT_EQ(feed.position, 0);
     EXPECT_TRUE(feed.clockwiseRotation);
 
     for (const int current : {0, 1}) {
-        const EnvelopePrinterPreference printer = ReadEnvelopePrinter(current);
+        const EnvelopePrinterPreference printer = readEnvelopePrinter(current);
         EXPECT_EQ(printer.printer, "");
         EXPECT_EQ(printer.bin, "Tray 2");
         EXPECT_EQ(printer.paper, "");
@@ -392,13 +392,13 @@ TEST_F(PreferencesTest, AFileWrittenByHandReadsEveryKeyOrItsDefault)
 TEST_F(PreferencesTest, WritersReportAnUnwritableSettingsFile)
 {
     ASSERT_TRUE(QDir().mkpath(platform::SettingsFile()));
-    EXPECT_FALSE(WriteAddingPreferences(AddingPreferences()));
+    EXPECT_FALSE(writeAddingPreferences(AddingPreferences()));
     EXPECT_FALSE(SaveTagPref(QStringLiteral("ABC")));
-    EXPECT_FALSE(WriteGettingStarted(true));
-    EXPECT_FALSE(WriteDialing(DialingPreference()));
+    EXPECT_FALSE(writeGettingStarted(true));
+    EXPECT_FALSE(writeDialing(DialingPreference()));
     // Reading still gives the defaults.
-    EXPECT_FALSE(ReadAddingPreferences().plugDate);
-    EXPECT_EQ(ReadDefaultFont(kLetterSection).name, "Arial");
+    EXPECT_FALSE(readAddingPreferences().plugDate);
+    EXPECT_EQ(readDefaultFont(kLetterSection).name, "Arial");
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ protected:
                         const std::vector<size_t>& deleted = {})
     {
         QDir().mkpath(sysdata());
-        xbase::Table::create(Encode(fileOf(c)), SystemTableLayoutOf(c.table).fields);
+        xbase::Table::create(Encode(fileOf(c)), systemTableLayoutOf(c.table).fields);
         auto table = xbase::Table::open(Encode(fileOf(c)));
         for (size_t i = 0; i < values.size(); ++i) {
             table->append();
@@ -165,7 +165,7 @@ TEST_F(SystemTablesTest, AMissingIndexIsRebuiltSilentlyAndTheRowsStay)
         EXPECT_TRUE(QFile::exists(indexOf(c)));
         EXPECT_EQ(table.recordCount(), 3u);
         EXPECT_EQ(table.engine()->order(), 0);
-        const char* tag = SystemTableLayoutOf(c.table).tagName;
+        const char* tag = systemTableLayoutOf(c.table).tagName;
         EXPECT_EQ(ValuesInTagOrder(*table.engine(), tag, c.keyField),
                   (std::vector<std::string>{"Ab", "bc", "ca"}));
         EXPECT_TRUE(table.engine()->checkIndexes().empty());
@@ -255,14 +255,14 @@ TEST_F(SystemTablesTest, FindsTheFolderAndFilesInAnyLetterCase)
 {
     const QString upperFolder = home_.path() + QStringLiteral("SYSDATA/");
     ASSERT_TRUE(QDir().mkpath(upperFolder));
-    xbase::Table::create(Encode(upperFolder + QStringLiteral("letter.dbf")), SystemTableLayoutOf(SystemTable::Letter).fields);
+    xbase::Table::create(Encode(upperFolder + QStringLiteral("letter.dbf")), systemTableLayoutOf(SystemTable::Letter).fields);
     {
         auto engine = xbase::Table::open(Encode(upperFolder + QStringLiteral("letter.dbf")));
         engine->append();
         engine->setString(0, "Found");
         engine->post();
     }
-    EXPECT_EQ(SysdataDir(), upperFolder);
+    EXPECT_EQ(sysdataDir(), upperFolder);
 
     platform::DataTable table;
     ASSERT_TRUE(OpenLetterTable(table));
@@ -389,7 +389,7 @@ TEST_F(DeliveredTablesTest, EnsureSysdataCopiesWhatIsMissingAndNothingElse)
     const QString to = home.path() + QStringLiteral("sysdata/");
     // The program folder has its own CSZ already (one row), and no LBLTPL.
     ASSERT_TRUE(QDir().mkpath(to));
-    xbase::Table::create(Encode(to + QStringLiteral("csz.dbf")), SystemTableLayoutOf(SystemTable::CityStateZip).fields);
+    xbase::Table::create(Encode(to + QStringLiteral("csz.dbf")), systemTableLayoutOf(SystemTable::CityStateZip).fields);
     {
         auto own = xbase::Table::open(Encode(to + QStringLiteral("csz.dbf")));
         own->append();
@@ -398,7 +398,7 @@ TEST_F(DeliveredTablesTest, EnsureSysdataCopiesWhatIsMissingAndNothingElse)
     }
     const QByteArray ownCsz = ReadAll(to + QStringLiteral("csz.dbf"));
 
-    ASSERT_TRUE(EnsureSysdata(from));
+    ASSERT_TRUE(ensureSysdata(from));
     EXPECT_EQ(ReadAll(to + QStringLiteral("LBLTPL.DBF")), ReadAll(delivered("LBLTPL.DBF")));
     EXPECT_EQ(ReadAll(to + QStringLiteral("LBLTPL.CDX")), ReadAll(delivered("LBLTPL.CDX")));
     EXPECT_EQ(ReadAll(to + QStringLiteral("csz.dbf")), ownCsz);
@@ -414,9 +414,9 @@ TEST_F(DeliveredTablesTest, EnsureSysdataCopiesWhatIsMissingAndNothingElse)
 
     // Run again: nothing changes; and nothing to copy from is no failure.
     const QByteArray ownCszIndexed = ReadAll(to + QStringLiteral("csz.dbf"));
-    ASSERT_TRUE(EnsureSysdata(from));
+    ASSERT_TRUE(ensureSysdata(from));
     EXPECT_EQ(ReadAll(to + QStringLiteral("csz.dbf")), ownCszIndexed);
-    EXPECT_TRUE(EnsureSysdata(QString()));
+    EXPECT_TRUE(ensureSysdata(QString()));
 }
 
 // --- mksysdata ---------------------------------------------------------------

@@ -69,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    (void)data::ApplyFilterTo(*table, state, kTagId);
+    (void)data::applyFilterTo(*table, state, kTagId);
     return 0;
 }

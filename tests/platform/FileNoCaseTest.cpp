@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-using platform::CompanionFileName;
-using platform::FindCompanionFile;
-using platform::FindFileNoCase;
+using platform::companionFileName;
+using platform::findCompanionFile;
+using platform::findFileNoCase;
 
 namespace {
 
@@ -30,30 +30,30 @@ protected:
 
 TEST_F(FileNoCaseTest, FindsEveryPartOfThePathWithoutRegardToCase)
 {
-    EXPECT_EQ(FindFileNoCase(at(QStringLiteral("data/ADD0001.dbf"))), at(QStringLiteral("DATA/add0001.DBF")));
-    EXPECT_EQ(FindFileNoCase(at(QStringLiteral("DATA/add0001.DBF"))), at(QStringLiteral("DATA/add0001.DBF")));
-    EXPECT_EQ(FindFileNoCase(at(QStringLiteral("Data"))), at(QStringLiteral("DATA")));
-    EXPECT_EQ(FindFileNoCase(at(QStringLiteral("DATA/add0002.dbf"))), QString());
-    EXPECT_EQ(FindFileNoCase(at(QStringLiteral("nothere/add0001.dbf"))), QString());
-    EXPECT_EQ(FindFileNoCase(QString()), QString());
+    EXPECT_EQ(findFileNoCase(at(QStringLiteral("data/ADD0001.dbf"))), at(QStringLiteral("DATA/add0001.DBF")));
+    EXPECT_EQ(findFileNoCase(at(QStringLiteral("DATA/add0001.DBF"))), at(QStringLiteral("DATA/add0001.DBF")));
+    EXPECT_EQ(findFileNoCase(at(QStringLiteral("Data"))), at(QStringLiteral("DATA")));
+    EXPECT_EQ(findFileNoCase(at(QStringLiteral("DATA/add0002.dbf"))), QString());
+    EXPECT_EQ(findFileNoCase(at(QStringLiteral("nothere/add0001.dbf"))), QString());
+    EXPECT_EQ(findFileNoCase(QString()), QString());
 }
 
 TEST_F(FileNoCaseTest, PrefersTheExactNameAmongCaseVariants)
 {
-    EXPECT_EQ(FindFileNoCase(at(QStringLiteral("DATA/both.dbf"))), at(QStringLiteral("DATA/both.dbf")));
-    EXPECT_EQ(FindFileNoCase(at(QStringLiteral("DATA/BOTH.DBF"))), at(QStringLiteral("DATA/BOTH.DBF")));
+    EXPECT_EQ(findFileNoCase(at(QStringLiteral("DATA/both.dbf"))), at(QStringLiteral("DATA/both.dbf")));
+    EXPECT_EQ(findFileNoCase(at(QStringLiteral("DATA/BOTH.DBF"))), at(QStringLiteral("DATA/BOTH.DBF")));
     // Neither matches exactly: the first in name order, every time.
-    EXPECT_EQ(FindFileNoCase(at(QStringLiteral("data/Both.Dbf"))), at(QStringLiteral("DATA/BOTH.DBF")));
+    EXPECT_EQ(findFileNoCase(at(QStringLiteral("data/Both.Dbf"))), at(QStringLiteral("DATA/BOTH.DBF")));
 }
 
 TEST_F(FileNoCaseTest, FindsCompanionsWhateverTheirCase)
 {
     const QString table = at(QStringLiteral("DATA/add0001.DBF"));
-    EXPECT_EQ(FindCompanionFile(table, QStringLiteral("FPT")), at(QStringLiteral("DATA/add0001.fpt")));
-    EXPECT_EQ(FindCompanionFile(table, QStringLiteral("cdx")), at(QStringLiteral("DATA/ADD0001.CDX")));
-    EXPECT_EQ(FindCompanionFile(at(QStringLiteral("data/ADD0001.DBF")), QStringLiteral("fpt")),
+    EXPECT_EQ(findCompanionFile(table, QStringLiteral("FPT")), at(QStringLiteral("DATA/add0001.fpt")));
+    EXPECT_EQ(findCompanionFile(table, QStringLiteral("cdx")), at(QStringLiteral("DATA/ADD0001.CDX")));
+    EXPECT_EQ(findCompanionFile(at(QStringLiteral("data/ADD0001.DBF")), QStringLiteral("fpt")),
               at(QStringLiteral("DATA/add0001.fpt")));
-    EXPECT_EQ(FindCompanionFile(table, QStringLiteral("IDX")), QString());
+    EXPECT_EQ(findCompanionFile(table, QStringLiteral("IDX")), QString());
 }
 
 TEST(CompanionFileNameTest, FollowsTheCaseOfTheExtension)
@@ -72,7 +72,7 @@ TEST(CompanionFileNameTest, FollowsTheCaseOfTheExtension)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(CompanionFileName(QString::fromLatin1(c.path), QString::fromLatin1(c.extension)),
+        EXPECT_EQ(companionFileName(QString::fromLatin1(c.path), QString::fromLatin1(c.extension)),
                   QString::fromLatin1(c.expected));
     }
 }

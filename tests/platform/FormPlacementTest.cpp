@@ -36,9 +36,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home_.isValid());
-        platform::SetMainWindow(nullptr);
+        platform::setMainWindow(nullptr);
     }
-    void TearDown() override { platform::SetMainWindow(nullptr); }
+    void TearDown() override { platform::setMainWindow(nullptr); }
 
     void store(int left, int top, int right, int bottom, bool maximized = false)
     {
@@ -76,14 +76,14 @@ TEST_F(FormPlacementTest, TheOffscreenScreenIsTheOneTheseTestsAssume)
 
 TEST_F(FormPlacementTest, SectionIsTheClassNameAndTheResolutionAbove96)
 {
-    EXPECT_EQ(platform::PlacementSection(QStringLiteral("TAddressMain"), 96), QStringLiteral("TAddressMain_Placement"));
-    EXPECT_EQ(platform::PlacementSection(QStringLiteral("TAddressMain"), 72), QStringLiteral("TAddressMain_Placement"));
-    EXPECT_EQ(platform::PlacementSection(QStringLiteral("TAddressMain"), 120),
+    EXPECT_EQ(platform::placementSection(QStringLiteral("TAddressMain"), 96), QStringLiteral("TAddressMain_Placement"));
+    EXPECT_EQ(platform::placementSection(QStringLiteral("TAddressMain"), 72), QStringLiteral("TAddressMain_Placement"));
+    EXPECT_EQ(platform::placementSection(QStringLiteral("TAddressMain"), 120),
               QStringLiteral("TAddressMain_Placement120"));
     TPlacementProbe probe;
-    EXPECT_EQ(platform::PlacementSection(&probe), kSection);
+    EXPECT_EQ(platform::placementSection(&probe), kSection);
     app::TNamespacedProbe namespaced;
-    EXPECT_EQ(platform::PlacementSection(&namespaced), QStringLiteral("TNamespacedProbe_Placement"));
+    EXPECT_EQ(platform::placementSection(&namespaced), QStringLiteral("TNamespacedProbe_Placement"));
 }
 
 TEST_F(FormPlacementTest, RoundTrip)
@@ -172,7 +172,7 @@ TEST_F(FormPlacementTest, UntrustworthyRectanglesCentreTheWindowInstead)
     TMainProbe main;
     main.setGeometry(100, 100, 400, 300);
     main.show();
-    platform::SetMainWindow(&main);
+    platform::setMainWindow(&main);
 
     const struct {
         const char* name;
@@ -213,7 +213,7 @@ TEST_F(FormPlacementTest, CentringFollowsTheMainWindow)
 
     // Larger than the main window: the halves truncate toward zero,
     // (100 - 301) / 2 = -100 and (100 - 201) / 2 = -50.
-    platform::SetMainWindow(&main);
+    platform::setMainWindow(&main);
     EXPECT_EQ(platform::MainWindow(), &main);
     platform::CenterOnMainWindow(&window);
     EXPECT_EQ(window.geometry(), QRect(200, 250, 301, 201));
@@ -233,7 +233,7 @@ TEST_F(FormPlacementTest, CentringNeverPutsTheTitleBarAboveOrLeftOfTheScreen)
     TMainProbe main;
     main.setGeometry(10, 10, 100, 100);
     main.show();
-    platform::SetMainWindow(&main);
+    platform::setMainWindow(&main);
     TPlacementProbe window;
     window.resize(301, 201);
     platform::CenterOnMainWindow(&window);
@@ -244,7 +244,7 @@ TEST_F(FormPlacementTest, CentringNeverPutsTheTitleBarAboveOrLeftOfTheScreen)
 TEST_F(FormPlacementTest, MainWindowPointerClearsItselfWhenTheWindowGoes)
 {
     auto* main = new TMainProbe;
-    platform::SetMainWindow(main);
+    platform::setMainWindow(main);
     delete main;
     EXPECT_EQ(platform::MainWindow(), nullptr);
     TPlacementProbe window;

@@ -25,7 +25,7 @@ protected:
     void TearDown() override
     {
         delete HelpWindow::instance();
-        platform::SetMainWindow(nullptr);
+        platform::setMainWindow(nullptr);
     }
     static QString Text() { return HelpWindow::instance()->browser()->toPlainText(); }
     static QUrl Source() { return HelpWindow::instance()->browser()->source(); }
@@ -74,11 +74,11 @@ TEST_F(HelpTest, ANumberWithoutATopicSaysSo)
 {
     platform::ShowHelpTopic(4711);
     ASSERT_NE(HelpWindow::instance(), nullptr);
-    EXPECT_EQ(Source(), platform::HelpBrowser::MissingTopicUrl(4711));
+    EXPECT_EQ(Source(), platform::HelpBrowser::missingTopicUrl(4711));
     EXPECT_TRUE(Text().contains(QStringLiteral("There is no help topic for context number 4711.")));
     // Its link leads to the contents.
     emit HelpWindow::instance()->browser()->anchorClicked(QUrl(QStringLiteral("help:contents")));
-    EXPECT_EQ(Source(), platform::HelpBrowser::ContentsUrl());
+    EXPECT_EQ(Source(), platform::HelpBrowser::contentsUrl());
 }
 
 TEST_F(HelpTest, ContentsListsEveryTopicByTitle)
@@ -86,7 +86,7 @@ TEST_F(HelpTest, ContentsListsEveryTopicByTitle)
     platform::ShowHelpTopic(1033);
     HelpWindow* window = HelpWindow::instance();
     window->findChild<QToolButton*>(QStringLiteral("ContentsButton"))->click();
-    EXPECT_EQ(Source(), platform::HelpBrowser::ContentsUrl());
+    EXPECT_EQ(Source(), platform::HelpBrowser::contentsUrl());
     const QString text = Text();
     const platform::HelpTopics topics;
     ASSERT_GE(topics.topics().size(), 12u);
@@ -133,7 +133,7 @@ TEST_F(HelpTest, TopicsInstalledInTheProgramFolderComeFirst)
     platform::ShowHelpTopic(1029);
     EXPECT_TRUE(Text().contains(QStringLiteral("Installed text")));
     platform::ShowHelpTopic(1033);
-    EXPECT_EQ(Source(), platform::HelpBrowser::MissingTopicUrl(1033)) << "only the installed folder is used";
+    EXPECT_EQ(Source(), platform::HelpBrowser::missingTopicUrl(1033)) << "only the installed folder is used";
 }
 
 TEST_F(HelpTest, UsableWhileAModalDialogRunsAndOutlivesIt)

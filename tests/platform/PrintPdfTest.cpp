@@ -50,7 +50,7 @@ TEST_F(PrintPdfTest, TheDemoJobBecomesAPdfWithItsTextPagesAndPaper)
 {
     const QString pdf = world_.path(QStringLiteral("demo.pdf"));
     world_.user().answerFile(pdf);
-    SetUpDemoJob(job_);
+    setUpDemoJob(job_);
     ASSERT_EQ(job_.execute(), JobOutcome::Completed) << job_.errorText().toStdString();
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(PdfPageCount(pdf), 2);
@@ -96,7 +96,7 @@ TEST_F(PrintPdfTest, TextLandsWhereTheStreamPutsIt)
         c.setFont(ReportFont{QStringLiteral("Arial"), 36, true});
         c.textRect(QRectF(0, 0, 8.5, 11), 2.0, 3.0, QStringLiteral("HI"));
         c.setBrush(Qt::black, BrushStyle::Solid);
-        c.setPen(Qt::black, PenStyle::Clear, PenWidth::DevicePixels(1));
+        c.setPen(Qt::black, PenStyle::Clear, PenWidth::devicePixels(1));
         c.rectangle(5.0, 5.0, 6.0, 5.5);
         // A text longer than its box is cut at the box's right edge.
         c.textRect(QRectF(QPointF(2.0, 7.0), QPointF(3.0, 7.6)), 2.0, 7.0, QStringLiteral("MMMMMMMMMM"));
@@ -262,10 +262,10 @@ TEST_F(PrintPdfTest, PagePainterDrawsAtAnyResolution)
     job_.setOutput(JobOutput::Stream);
     job_.setOnPrint([](PrintJob& job) {
         ReportCanvas& c = job.canvas();
-        c.setPen(Qt::black, PenStyle::Clear, PenWidth::DevicePixels(1));
+        c.setPen(Qt::black, PenStyle::Clear, PenWidth::devicePixels(1));
         c.setBrush(Qt::black, BrushStyle::Solid);
         c.rectangle(1.0, 1.0, 2.0, 1.5);
-        c.setPen(Qt::black, PenStyle::Solid, PenWidth::DevicePixels(1));
+        c.setPen(Qt::black, PenStyle::Solid, PenWidth::devicePixels(1));
         c.line(0.5, 4.0, 8.0, 4.0);
         c.setFontRotation(90);
         c.setFont(ReportFont{QStringLiteral("Arial"), 40, true, false, false, Qt::black, 90});

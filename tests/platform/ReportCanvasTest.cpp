@@ -157,9 +157,9 @@ TEST_F(ReportCanvasTest, PenWidthsAreInchesAndNeverBelowOneDevicePixel)
         double inches;
     } cases[] = {
         {"one hundredth", PenWidth::Hundredths(1), 0.01},
-        {"three device pixels", PenWidth::DevicePixels(3), 3.0 / 600},
-        {"-1 device pixel is 1/100 inch", PenWidth::DevicePixels(-1), 0.01},
-        {"zero is one pixel", PenWidth::DevicePixels(0), 1.0 / 600},
+        {"three device pixels", PenWidth::devicePixels(3), 3.0 / 600},
+        {"-1 device pixel is 1/100 inch", PenWidth::devicePixels(-1), 0.01},
+        {"zero is one pixel", PenWidth::devicePixels(0), 1.0 / 600},
         {"a thousandth is one pixel", PenWidth::Hundredths(0.1), 1.0 / 600},
         {"zero hundredths is one pixel", PenWidth::Hundredths(0), 1.0 / 600},
     };
@@ -291,7 +291,7 @@ TEST_F(ReportCanvasTest, StateIsRecordedOnlyWhenItChanges)
 {
     auto stream = Run([](ReportCanvas& c) {
         c.setFont(ReportFont{QStringLiteral("Arial"), 8});
-        c.setPen(Qt::black, PenStyle::Solid, PenWidth::DevicePixels(1));
+        c.setPen(Qt::black, PenStyle::Solid, PenWidth::devicePixels(1));
         c.setBrush(Qt::black, BrushStyle::Solid);
         for (int label = 0; label < 30; ++label) {
             c.setFont(ReportFont{QStringLiteral("Arial"), 8});  // set again per label, as objects do

@@ -78,7 +78,7 @@ TEST(SingleInstanceGuardTest, RunningInstanceIsAskedToComeToTheFront)
     QWidget window;
     window.showMinimized();
     QObject::connect(&guard, &SingleInstanceGuard::activationRequested, &window,
-                     [&window] { platform::BringToFront(&window); });
+                     [&window] { platform::bringToFront(&window); });
     QSignalSpy requests(&guard, &SingleInstanceGuard::activationRequested);
 
     for (int start = 0; start < 2; ++start) {
@@ -141,12 +141,12 @@ TEST(SingleInstanceGuardTest, DefaultKeyDependsOnTheProgramFolder)
     QString two;
     {
         TempProgramDir home;
-        one = SingleInstanceGuard::DefaultKey();
-        EXPECT_EQ(one, SingleInstanceGuard::DefaultKey());
+        one = SingleInstanceGuard::defaultKey();
+        EXPECT_EQ(one, SingleInstanceGuard::defaultKey());
     }
     {
         TempProgramDir home;
-        two = SingleInstanceGuard::DefaultKey();
+        two = SingleInstanceGuard::defaultKey();
     }
     EXPECT_NE(one, two);
     EXPECT_TRUE(one.startsWith(QStringLiteral("quillpost-")));

@@ -92,10 +92,10 @@ TEST_F(WhatsThisTest, RightClickOffersWhatsThisAndShowsTheText)
     QWidget window;
     auto* button = new QPushButton(QStringLiteral("Print"), &window);
     const QString text = QStringLiteral("Click here to print the report now.\r\n\r\n<Hint>: twice");
-    platform::SetWhatsThis(button, text);
+    platform::setWhatsThisText(button, text);
     window.show();
 
-    EXPECT_EQ(platform::WhatsThisText(button), text);
+    EXPECT_EQ(platform::whatsThisText(button), text);
     EXPECT_EQ(button->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_TRUE(button->whatsThis().contains(QStringLiteral("&lt;Hint&gt;"))) << "shown as plain text";
 
@@ -113,8 +113,8 @@ TEST_F(WhatsThisTest, EditsKeepTheirOwnMenuAndSettingTwiceConnectsOnce)
 {
     QWidget window;
     auto* edit = new QLineEdit(&window);
-    platform::SetWhatsThis(edit, QStringLiteral("first"));
-    platform::SetWhatsThis(edit, QStringLiteral("Enter the title you want printed at the top of each report page here."));
+    platform::setWhatsThisText(edit, QStringLiteral("first"));
+    platform::setWhatsThisText(edit, QStringLiteral("Enter the title you want printed at the top of each report page here."));
     window.show();
 
     QMenu* menu = OpenMenu(edit);
@@ -123,7 +123,7 @@ TEST_F(WhatsThisTest, EditsKeepTheirOwnMenuAndSettingTwiceConnectsOnce)
     const QList<QAction*> actions = menu->actions();
     ASSERT_GT(actions.size(), 2) << "cut, copy, paste... stay";
     EXPECT_EQ(actions.back()->text(), QStringLiteral("What's this?"));
-    EXPECT_EQ(platform::WhatsThisText(edit),
+    EXPECT_EQ(platform::whatsThisText(edit),
               QStringLiteral("Enter the title you want printed at the top of each report page here."));
     menu->close();
 }
@@ -132,14 +132,14 @@ TEST_F(WhatsThisTest, SuspendedWhileAJobRuns)
 {
     QWidget window;
     auto* button = new QPushButton(&window);
-    platform::SetWhatsThis(button, QStringLiteral("Help text"));
+    platform::setWhatsThisText(button, QStringLiteral("Help text"));
     window.show();
 
-    platform::SetWhatsThisSuspended(&window, true);
-    EXPECT_TRUE(platform::IsWhatsThisSuspended(button));
+    platform::setWhatsThisSuspended(&window, true);
+    EXPECT_TRUE(platform::isWhatsThisSuspended(button));
     EXPECT_EQ(OpenMenu(button), nullptr);
 
-    platform::SetWhatsThisSuspended(&window, false);
+    platform::setWhatsThisSuspended(&window, false);
     QMenu* menu = OpenMenu(button);
     ASSERT_NE(menu, nullptr);
     menu->close();
@@ -149,7 +149,7 @@ TEST_F(WhatsThisTest, MouseHelpButtonStartsPointerHelp)
 {
     QWidget window;
     auto* mouseHelp = new QPushButton(&window);
-    platform::ConnectMouseHelpButton(mouseHelp);
+    platform::connectMouseHelpButton(mouseHelp);
     window.show();
     ASSERT_FALSE(QWhatsThis::inWhatsThisMode());
     mouseHelp->click();
@@ -161,14 +161,14 @@ TEST(BringToFrontTest, RestoresAMinimisedWindow)
     QWidget window;
     window.showMinimized();
     ASSERT_TRUE(window.isMinimized());
-    platform::BringToFront(&window);
+    platform::bringToFront(&window);
     EXPECT_FALSE(window.isMinimized());
     EXPECT_TRUE(window.isVisible());
 
     QWidget hidden;
-    platform::BringToFront(&hidden);
+    platform::bringToFront(&hidden);
     EXPECT_TRUE(hidden.isVisible());
-    platform::BringToFront(nullptr);
+    platform::bringToFront(nullptr);
 }
 
 }  // namespace

@@ -281,17 +281,17 @@ TEST(FileFilterTest, ConvertsPipeFiltersToQtNameFilters)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
-        EXPECT_EQ(platform::FileDialogNameFilters(QString::fromLatin1(c.filter)), c.expected);
+        EXPECT_EQ(platform::fileDialogNameFilters(QString::fromLatin1(c.filter)), c.expected);
     }
 }
 
 TEST(DisplayTextTest, EveryCrLfOrLoneCrIsOneBreak)
 {
-    EXPECT_EQ(platform::DisplayText(QStringLiteral("a\r\nb")), QStringLiteral("a\nb"));
-    EXPECT_EQ(platform::DisplayText(QStringLiteral("a\r\n\r\nb")), QStringLiteral("a\n\nb"));
-    EXPECT_EQ(platform::DisplayText(QStringLiteral("\rLabel Print Completed!")),
+    EXPECT_EQ(platform::toDisplayText(QStringLiteral("a\r\nb")), QStringLiteral("a\nb"));
+    EXPECT_EQ(platform::toDisplayText(QStringLiteral("a\r\n\r\nb")), QStringLiteral("a\n\nb"));
+    EXPECT_EQ(platform::toDisplayText(QStringLiteral("\rLabel Print Completed!")),
               QStringLiteral("\nLabel Print Completed!"));
-    EXPECT_EQ(platform::DisplayText(QStringLiteral("a\nb")), QStringLiteral("a\nb"));
+    EXPECT_EQ(platform::toDisplayText(QStringLiteral("a\nb")), QStringLiteral("a\nb"));
 }
 
 }  // namespace

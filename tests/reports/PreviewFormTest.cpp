@@ -225,7 +225,7 @@ TEST_F(PreviewFormTest, OkEscapeAndHelp)
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->preview()->showing());  // the stream is let go
     const IniFile settings(SettingsFile());
-    const QString section = PlacementSection(form.get());
+    const QString section = placementSection(form.get());
     ASSERT_TRUE(settings.sectionExists(section));
     EXPECT_EQ(settings.readInteger(section, QStringLiteral("Right"), 0)
                   - settings.readInteger(section, QStringLiteral("Left"), 0),

@@ -27,7 +27,7 @@ namespace {
 std::shared_ptr<PageStream> Record()
 {
     PrintJob job;
-    SetUpDemoJob(job);
+    setUpDemoJob(job);
     job.setOutput(JobOutput::Stream);
     if (job.execute() != JobOutcome::Completed) {
         QTextStream(stderr) << "printdemo: the job failed: " << job.errorText() << '\n';
@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
             return 1;
         }
         PrintJob job;
-        SetUpDemoJob(job);
+        setUpDemoJob(job);
         job.setOutput(JobOutput::Printer);
         const JobOutcome outcome = job.execute();
         if (outcome != JobOutcome::Completed) {

@@ -75,7 +75,7 @@ void DbEdit::userEdited(const QString& text)
     if (failure || !link_.isEditing())
         refresh();
     if (failure)
-        ShowError(*failure);
+        showError(*failure);
 }
 
 }  // namespace platform

@@ -147,7 +147,7 @@ void DbGrid::userMovedSection(int, int oldVisualIndex, int newVisualIndex)
 
 void DbGrid::showRefusal(const QString& message)
 {
-    ShowError(message);
+    showError(message);
 }
 
 }  // namespace platform

@@ -53,7 +53,7 @@ void DbMemo::userChanged()
     if (failure || !link_.isEditing())
         refresh();
     if (failure)
-        ShowError(*failure);
+        showError(*failure);
 }
 
 void DbMemo::keyPressEvent(QKeyEvent* event)

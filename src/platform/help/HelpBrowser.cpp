@@ -61,20 +61,20 @@ void HelpBrowser::followLink(const QUrl& url)
 
 void HelpBrowser::refreshTopics()
 {
-    topics_ = HelpTopics(HelpTopics::DefaultFolder());
+    topics_ = HelpTopics(HelpTopics::defaultFolder());
 }
 
-QUrl HelpBrowser::ContentsUrl()
+QUrl HelpBrowser::contentsUrl()
 {
     return HelpUrl(QStringLiteral("contents"), {}, {});
 }
 
-QUrl HelpBrowser::SearchUrl(const QString& words)
+QUrl HelpBrowser::searchUrl(const QString& words)
 {
     return HelpUrl(QStringLiteral("search"), QStringLiteral("words"), words);
 }
 
-QUrl HelpBrowser::MissingTopicUrl(int context)
+QUrl HelpBrowser::missingTopicUrl(int context)
 {
     return HelpUrl(QStringLiteral("missing"), QStringLiteral("context"), QString::number(context));
 }
@@ -82,7 +82,7 @@ QUrl HelpBrowser::MissingTopicUrl(int context)
 QUrl HelpBrowser::topicUrl(int context) const
 {
     const QString path = topics_.path(context);
-    return path.isEmpty() ? MissingTopicUrl(context) : QUrl::fromLocalFile(path);
+    return path.isEmpty() ? missingTopicUrl(context) : QUrl::fromLocalFile(path);
 }
 
 QVariant HelpBrowser::loadResource(int type, const QUrl& name)

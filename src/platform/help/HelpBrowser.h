@@ -16,13 +16,13 @@ class HelpBrowser : public QTextBrowser {
 public:
     explicit HelpBrowser(QWidget* parent = nullptr);
 
-    // Reads the topics again from HelpTopics::DefaultFolder().
+    // Reads the topics again from HelpTopics::defaultFolder().
     void refreshTopics();
     const HelpTopics& topics() const { return topics_; }
 
-    static QUrl ContentsUrl();
-    static QUrl SearchUrl(const QString& words);
-    static QUrl MissingTopicUrl(int context);
+    static QUrl contentsUrl();
+    static QUrl searchUrl(const QString& words);
+    static QUrl missingTopicUrl(int context);
     // The topic's page, or the missing-topic page.
     QUrl topicUrl(int context) const;
 

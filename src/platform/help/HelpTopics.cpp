@@ -34,7 +34,7 @@ QString SourceFolder()
 
 }  // namespace
 
-QString HelpTopics::DefaultFolder()
+QString HelpTopics::defaultFolder()
 {
     const QString installed = ProgramDir() + QStringLiteral("help/");
     return HasTopics(installed) ? installed : SourceFolder();

@@ -20,9 +20,9 @@ struct HelpTopic {
 
 class HelpTopics {
 public:
-    explicit HelpTopics(const QString& folder = DefaultFolder());
+    explicit HelpTopics(const QString& folder = defaultFolder());
 
-    static QString DefaultFolder();
+    static QString defaultFolder();
 
     const QString& folder() const { return folder_; }
     // The topic's file, or an empty string when there is no such topic.

@@ -30,7 +30,7 @@ QWidget* CurrentOwner(const QWidget* leaving)
     return main != leaving ? main : nullptr;
 }
 
-QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& text)
+QToolButton* makeButton(QWidget* parent, const QString& name, const QString& text)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
@@ -67,13 +67,13 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(kTitle);
     resize(560, 480);
 
-    contentsButton_ = MakeButton(this, QStringLiteral("ContentsButton"), QStringLiteral("&Contents"));
-    backButton_ = MakeButton(this, QStringLiteral("BackButton"), QStringLiteral("&Back"));
-    forwardButton_ = MakeButton(this, QStringLiteral("ForwardButton"), QStringLiteral("&Forward"));
+    contentsButton_ = makeButton(this, QStringLiteral("ContentsButton"), QStringLiteral("&Contents"));
+    backButton_ = makeButton(this, QStringLiteral("BackButton"), QStringLiteral("&Back"));
+    forwardButton_ = makeButton(this, QStringLiteral("ForwardButton"), QStringLiteral("&Forward"));
     searchEdit_ = new QLineEdit(this);
     searchEdit_->setObjectName(QStringLiteral("SearchEdit"));
     searchEdit_->setPlaceholderText(QStringLiteral("Search the help"));
-    searchButton_ = MakeButton(this, QStringLiteral("SearchButton"), QStringLiteral("&Search"));
+    searchButton_ = makeButton(this, QStringLiteral("SearchButton"), QStringLiteral("&Search"));
     browser_ = new HelpBrowser(this);
     browser_->setObjectName(QStringLiteral("HelpBrowser"));
     backButton_->setEnabled(false);
@@ -118,12 +118,12 @@ void HelpWindow::showTopic(int context)
 void HelpWindow::showContents()
 {
     browser_->refreshTopics();
-    browser_->setSource(HelpBrowser::ContentsUrl(), QTextDocument::HtmlResource);
+    browser_->setSource(HelpBrowser::contentsUrl(), QTextDocument::HtmlResource);
 }
 
 void HelpWindow::search(const QString& words)
 {
-    browser_->setSource(HelpBrowser::SearchUrl(words), QTextDocument::HtmlResource);
+    browser_->setSource(HelpBrowser::searchUrl(words), QTextDocument::HtmlResource);
 }
 
 void HelpWindow::updateTitle()

@@ -8,7 +8,7 @@ constexpr double kMm = 1.0 / 25.4;
 
 }  // namespace
 
-const std::vector<PaperInfo>& StandardPapers()
+const std::vector<PaperInfo>& standardPapers()
 {
     static const std::vector<PaperInfo> papers = {
         {QStringLiteral("Letter"), 1, QSizeF(8.5, 11)},
@@ -41,14 +41,14 @@ const std::vector<PaperInfo>& StandardPapers()
 
 std::optional<PaperInfo> StandardPaper(int code)
 {
-    for (const PaperInfo& paper : StandardPapers()) {
+    for (const PaperInfo& paper : standardPapers()) {
         if (paper.code == code)
             return paper;
     }
     return std::nullopt;
 }
 
-PaperInfo PaperFromPageSize(const QPageSize& pageSize)
+PaperInfo paperFromPageSize(const QPageSize& pageSize)
 {
     PaperInfo paper;
     paper.name = pageSize.name();

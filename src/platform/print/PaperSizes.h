@@ -13,12 +13,12 @@
 namespace platform {
 
 // Every known paper, in the order printers list them.
-const std::vector<PaperInfo>& StandardPapers();
+const std::vector<PaperInfo>& standardPapers();
 // The known paper with that Windows code, or nothing.
 std::optional<PaperInfo> StandardPaper(int code);
 // A paper as a printer reports it through Qt: its name, Windows code and
 // exact size (from the table when the code is known, else Qt's definition).
-PaperInfo PaperFromPageSize(const QPageSize& pageSize);
+PaperInfo paperFromPageSize(const QPageSize& pageSize);
 // A custom paper of the given upright size.
 PaperInfo CustomPaper(double width, double height);
 

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-QPageLayout FullPageLayout(const QSizeF& size)
+QPageLayout fullPageLayout(const QSizeF& size)
 {
     const bool landscape = size.width() > size.height();
     const QSizeF upright = landscape ? size.transposed() : size;
@@ -17,7 +17,7 @@ QPageLayout FullPageLayout(const QSizeF& size)
                        QMarginsF(0, 0, 0, 0));
 }
 
-std::unique_ptr<PrinterOutput> AskPdfOutput(const OutputRequest& request, bool& cancelled)
+std::unique_ptr<PrinterOutput> askPdfOutput(const OutputRequest& request, bool& cancelled)
 {
     FileDialogRequest dialog;
     dialog.title = QStringLiteral("Print to PDF File");
@@ -58,7 +58,7 @@ bool PdfOutput::begin(QPainter& painter, const QSizeF& pageSize)
     writer_->setResolution(kResolution);
     writer_->setCreator(QStringLiteral("Quillpost"));
     writer_->setTitle(title_);
-    writer_->setPageLayout(FullPageLayout(pageSize));
+    writer_->setPageLayout(fullPageLayout(pageSize));
     if (!painter.begin(writer_.get())) {
         error_ = QStringLiteral("The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path_));
         writer_.reset();
@@ -70,7 +70,7 @@ bool PdfOutput::begin(QPainter& painter, const QSizeF& pageSize)
 
 bool PdfOutput::newPage(const QSizeF& pageSize)
 {
-    writer_->setPageLayout(FullPageLayout(pageSize));
+    writer_->setPageLayout(fullPageLayout(pageSize));
     return writer_->newPage();
 }
 

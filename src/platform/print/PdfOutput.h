@@ -41,10 +41,10 @@ private:
 // Asks for the PDF file's name with the save dialog of the current
 // UserInterface and prepares the job; null with `cancelled` when the user
 // cancels.
-std::unique_ptr<PrinterOutput> AskPdfOutput(const OutputRequest& request, bool& cancelled);
+std::unique_ptr<PrinterOutput> askPdfOutput(const OutputRequest& request, bool& cancelled);
 
 // The page layout of a page of `size` inches as it stands: the paper upright
 // and the orientation that turns it, no margins.
-QPageLayout FullPageLayout(const QSizeF& size);
+QPageLayout fullPageLayout(const QSizeF& size);
 
 }  // namespace platform

@@ -119,13 +119,13 @@ void ShapesPage(ReportCanvas& canvas)
     }
     y = 3.0;
     for (PenStyle style : {PenStyle::Dash, PenStyle::Dot, PenStyle::DashDot, PenStyle::DashDotDot}) {
-        canvas.setPen(Qt::red, style, PenWidth::DevicePixels(1));
+        canvas.setPen(Qt::red, style, PenWidth::devicePixels(1));
         canvas.line(4.5, y, 7.5, y);
         y += 0.2;
     }
 
     // POSTNET-like bars: 0.015 inch wide, full and half height.
-    canvas.setPen(Qt::black, PenStyle::Solid, PenWidth::DevicePixels(1));
+    canvas.setPen(Qt::black, PenStyle::Solid, PenWidth::devicePixels(1));
     canvas.setBrush(Qt::black, BrushStyle::Solid);
     double x = 1.0;
     for (int bar = 0; bar < 32; ++bar) {
@@ -151,7 +151,7 @@ void ShapesPage(ReportCanvas& canvas)
 
 }  // namespace
 
-void SetUpDemoJob(PrintJob& job)
+void setUpDemoJob(PrintJob& job)
 {
     job.setTitle(QStringLiteral("Quillpost printer test page"));
     job.setBeforePrint([](PrintJob& demo) {

@@ -9,6 +9,6 @@ namespace platform {
 
 class PrintJob;
 
-void SetUpDemoJob(PrintJob& job);
+void setUpDemoJob(PrintJob& job);
 
 }  // namespace platform

@@ -210,7 +210,7 @@ void PrintJob::setStatusLabel(QLabel* label)
 void PrintJob::refreshStatus()
 {
     if (statusLabel_)
-        statusLabel_->setText(DisplayText(statusText()));
+        statusLabel_->setText(toDisplayText(statusText()));
 }
 
 }  // namespace platform

@@ -67,7 +67,7 @@ struct ReportBrush {
 // of an inch (the report printing convention "-1 is 1/100 inch").
 class PenWidth {
 public:
-    static PenWidth DevicePixels(int pixels) { return PenWidth(pixels, false); }
+    static PenWidth devicePixels(int pixels) { return PenWidth(pixels, false); }
     static PenWidth Hundredths(double hundredths) { return PenWidth(hundredths, true); }
 
     // The width in inches for a device of `dpi` pixels per inch, at least one

@@ -57,7 +57,7 @@ std::unique_ptr<PrinterOutput> ScriptedPrinterService::openOutput(const OutputRe
     }
     ++jobsOpened_;
     if (printerInfo(request.printer).pdf)
-        return AskPdfOutput(request, cancelled);
+        return askPdfOutput(request, cancelled);
     return std::make_unique<PdfOutput>(outputFile_, request.title, 1);
 }
 

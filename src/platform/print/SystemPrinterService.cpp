@@ -25,7 +25,7 @@ public:
         printer_.setDocName(request_.title);
         printer_.setCopyCount(std::max(request_.copies, 1));
         printer_.setFullPage(true);
-        printer_.setPageLayout(FullPageLayout(pageSize));
+        printer_.setPageLayout(fullPageLayout(pageSize));
         if (!printer_.isValid() || !painter.begin(&printer_)) {
             error_ = QStringLiteral("The printer \"%1\" could not be opened.").arg(request_.printer);
             return false;
@@ -35,7 +35,7 @@ public:
 
     bool newPage(const QSizeF& pageSize) override
     {
-        printer_.setPageLayout(FullPageLayout(pageSize));
+        printer_.setPageLayout(fullPageLayout(pageSize));
         if (!printer_.newPage()) {
             error_ = QStringLiteral("The printer \"%1\" stopped accepting pages.").arg(request_.printer);
             return false;
@@ -91,7 +91,7 @@ PrinterInfo SystemPrinterService::pdfPrinterInfo()
     PrinterInfo info;
     info.name = kPdfPrinterName;
     info.pdf = true;
-    info.papers = StandardPapers();
+    info.papers = standardPapers();
     info.customPapers = true;
     info.defaultPaper = 0;  // Letter
     info.bins = QStringList{QStringLiteral("Automatic")};
@@ -146,7 +146,7 @@ PrinterInfo SystemPrinterService::printerInfo(const QString& name)
     for (const QPageSize& size : system.supportedPageSizes()) {
         if (size.isEquivalentTo(defaultSize))
             info.defaultPaper = static_cast<int>(info.papers.size());
-        info.papers.push_back(PaperFromPageSize(size));
+        info.papers.push_back(paperFromPageSize(size));
     }
     if (info.papers.empty())
         info.papers.push_back(*StandardPaper(1));
@@ -189,7 +189,7 @@ std::unique_ptr<PrinterOutput> SystemPrinterService::openOutput(const OutputRequ
 {
     cancelled = false;
     if (request.printer == kPdfPrinterName)
-        return AskPdfOutput(request, cancelled);
+        return askPdfOutput(request, cancelled);
     load();
     if (!systemNames_->contains(request.printer)) {
         error = QStringLiteral("The printer \"%1\" is not installed.").arg(request.printer);

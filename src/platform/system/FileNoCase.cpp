@@ -22,7 +22,7 @@ QString FindEntryNoCase(const QString& dir, const QString& name)
 
 }  // namespace
 
-QString FindFileNoCase(const QString& path)
+QString findFileNoCase(const QString& path)
 {
     if (path.isEmpty())
         return {};
@@ -49,7 +49,7 @@ QString FindFileNoCase(const QString& path)
     return QFileInfo::exists(found) ? found : QString();
 }
 
-QString CompanionFileName(const QString& path, const QString& extension)
+QString companionFileName(const QString& path, const QString& extension)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
@@ -61,9 +61,9 @@ QString CompanionFileName(const QString& path, const QString& extension)
     return path.left(dot + 1) + (upper ? extension.toUpper() : extension.toLower());
 }
 
-QString FindCompanionFile(const QString& path, const QString& extension)
+QString findCompanionFile(const QString& path, const QString& extension)
 {
-    return FindFileNoCase(CompanionFileName(path, extension));
+    return findFileNoCase(companionFileName(path, extension));
 }
 
 }  // namespace platform

@@ -26,7 +26,7 @@ SingleInstanceGuard::SingleInstanceGuard(QString key, QObject* parent) : QObject
 
 SingleInstanceGuard::~SingleInstanceGuard() = default;
 
-QString SingleInstanceGuard::DefaultKey()
+QString SingleInstanceGuard::defaultKey()
 {
     // Local socket names live in one folder for all users: the user name and
     // a digest of the program folder keep installations and users apart.

@@ -24,8 +24,8 @@ class SingleInstanceGuard : public QObject {
     Q_OBJECT
 
 public:
-    // `key` names the instance; the default is DefaultKey().
-    explicit SingleInstanceGuard(QString key = DefaultKey(), QObject* parent = nullptr);
+    // `key` names the instance; the default is defaultKey().
+    explicit SingleInstanceGuard(QString key = defaultKey(), QObject* parent = nullptr);
     ~SingleInstanceGuard() override;
 
     // True when this is the first instance: it now listens for later starts.
@@ -36,7 +36,7 @@ public:
     const QString& key() const { return key_; }
 
     // The key for this user and this program folder.
-    static QString DefaultKey();
+    static QString defaultKey();
 
 signals:
     // A later start asked this instance to come to the front.

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-void BringToFront(QWidget* window)
+void bringToFront(QWidget* window)
 {
     if (!window)
         return;

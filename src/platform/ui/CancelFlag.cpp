@@ -6,11 +6,11 @@ namespace platform {
 
 bool CancelFlag::keepResponsive()
 {
-    ProcessPendingEvents();
+    processPendingEvents();
     return cancelled_;
 }
 
-void ProcessPendingEvents()
+void processPendingEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

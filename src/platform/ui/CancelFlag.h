@@ -26,6 +26,6 @@ private:
 };
 
 // Lets the pending events through once (repaints, clicks, timers).
-void ProcessPendingEvents();
+void processPendingEvents();
 
 }  // namespace platform

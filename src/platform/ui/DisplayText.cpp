@@ -2,7 +2,7 @@
 
 namespace platform {
 
-QString DisplayText(const QString& text)
+QString toDisplayText(const QString& text)
 {
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));

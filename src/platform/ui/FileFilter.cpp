@@ -17,7 +17,7 @@ QString WithoutShownPatterns(const QString& description, const QStringList& patt
 
 }  // namespace
 
-QStringList FileDialogNameFilters(const QString& filter)
+QStringList fileDialogNameFilters(const QString& filter)
 {
     QStringList result;
     const QStringList parts = filter.split(QLatin1Char('|'));

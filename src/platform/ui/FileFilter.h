@@ -10,6 +10,6 @@
 
 namespace platform {
 
-QStringList FileDialogNameFilters(const QString& filter);
+QStringList fileDialogNameFilters(const QString& filter);
 
 }  // namespace platform

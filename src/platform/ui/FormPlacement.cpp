@@ -65,7 +65,7 @@ void AddSystemMenu(QWidget* window)
 
 }  // namespace
 
-QString PlacementSection(const QString& className, int dotsPerInch)
+QString placementSection(const QString& className, int dotsPerInch)
 {
     QString section = className + QStringLiteral("_Placement");
     if (dotsPerInch > kBaseDotsPerInch)
@@ -73,14 +73,14 @@ QString PlacementSection(const QString& className, int dotsPerInch)
     return section;
 }
 
-QString PlacementSection(const QWidget* window)
+QString placementSection(const QWidget* window)
 {
     const QScreen* screen = ScreenOf(window);
     const int dotsPerInch = screen ? qRound(screen->logicalDotsPerInch()) : kBaseDotsPerInch;
-    return PlacementSection(ClassName(window), dotsPerInch);
+    return placementSection(ClassName(window), dotsPerInch);
 }
 
-void SetMainWindow(QWidget* window)
+void setMainWindow(QWidget* window)
 {
     g_mainWindow = window;
 }
@@ -95,7 +95,7 @@ void RestoreFormPlacement(QWidget* window)
     if (!window)
         return;
     const IniFile settings(SettingsFile());
-    const QString section = PlacementSection(window);
+    const QString section = placementSection(window);
     const int left = settings.readInteger(section, QStringLiteral("Left"), 0);
     const int top = settings.readInteger(section, QStringLiteral("Top"), 0);
     const int right = settings.readInteger(section, QStringLiteral("Right"), 0);
@@ -139,7 +139,7 @@ void SaveFormPlacement(QWidget* window)
     if (!window)
         return;
     IniFile settings(SettingsFile());
-    const QString section = PlacementSection(window);
+    const QString section = placementSection(window);
     // While maximised, the normal geometry is the rectangle it returns to.
     const QRect normal = window->normalGeometry();
     settings.writeInteger(section, QStringLiteral("Left"), normal.x());

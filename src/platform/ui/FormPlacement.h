@@ -31,13 +31,13 @@ void SaveFormPlacement(QWidget* window);
 // with its top-left corner above or left of its screen.
 void CenterOnMainWindow(QWidget* window);
 // The window CenterOnMainWindow centres over; nullptr for none.
-void SetMainWindow(QWidget* window);
+void setMainWindow(QWidget* window);
 QWidget* MainWindow();
 
 // The settings section of a window's placement (see above). Every window
 // class that is placed must declare Q_OBJECT, or it would share the section
 // of its base class.
-QString PlacementSection(const QWidget* window);
-QString PlacementSection(const QString& className, int dotsPerInch);
+QString placementSection(const QWidget* window);
+QString placementSection(const QString& className, int dotsPerInch);
 
 }  // namespace platform

@@ -38,7 +38,7 @@ bool AskYesNoDefaultNo(const QString& text, const QString& title)
     return AskYesNoWithDefault(text, title, MessageAnswer::No);
 }
 
-void ShowError(const QString& text)
+void showError(const QString& text)
 {
     MessageRequest request;
     request.icon = MessageIcon::Error;

@@ -17,6 +17,6 @@ bool AskYesNo(const QString& text, const QString& title);
 // As AskYesNo, but No is the default button.
 bool AskYesNoDefaultNo(const QString& text, const QString& title);
 // Error icon, title "Error", one OK button.
-void ShowError(const QString& text);
+void showError(const QString& text);
 
 }  // namespace platform

@@ -66,7 +66,7 @@ void SetUp(QFileDialog& dialog, const FileDialogRequest& request)
     // the desktop's dialogs match patterns case-sensitively.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFilter(dialog.filter() & ~QDir::Filters(QDir::CaseSensitive));
-    const QStringList filters = FileDialogNameFilters(request.filter);
+    const QStringList filters = fileDialogNameFilters(request.filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(request.defaultExtension);
@@ -90,7 +90,7 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog)
 
 MessageAnswer QtUserInterface::showMessage(const MessageRequest& request)
 {
-    QMessageBox box(ToQt(request.icon), request.title, DisplayText(request.text), ToQt(request.buttons),
+    QMessageBox box(ToQt(request.icon), request.title, toDisplayText(request.text), ToQt(request.buttons),
                     DialogParent());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(ToQt(request.defaultAnswer));
@@ -100,7 +100,7 @@ MessageAnswer QtUserInterface::showMessage(const MessageRequest& request)
     case QMessageBox::Cancel: return MessageAnswer::Cancel;
     case QMessageBox::Yes: return MessageAnswer::Yes;
     case QMessageBox::No: return MessageAnswer::No;
-    default: return DismissedAnswer(request.buttons);
+    default: return dismissedAnswer(request.buttons);
     }
 }
 
@@ -109,7 +109,7 @@ std::optional<QString> QtUserInterface::getText(const TextInputRequest& request)
     QInputDialog dialog(DialogParent());
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(request.title);
-    dialog.setLabelText(DisplayText(request.prompt));
+    dialog.setLabelText(toDisplayText(request.prompt));
     dialog.setTextValue(request.text);
     if (request.maxLength > 0) {
         if (auto* edit = dialog.findChild<QLineEdit*>())

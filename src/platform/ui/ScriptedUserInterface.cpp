@@ -111,7 +111,7 @@ MessageAnswer ScriptedUserInterface::showMessage(const MessageRequest& request)
     entry.message = request;
     const QString what = QStringLiteral("message \"") + request.text + QLatin1Char('"');
 
-    MessageAnswer result = DismissedAnswer(request.buttons);
+    MessageAnswer result = dismissedAnswer(request.buttons);
     const bool messageQueued = !answers_.empty() && answers_.front().kind == AnswerKind::Message;
     if (messageQueued && Offers(request.buttons, answers_.front().message)) {
         result = answers_.front().message;

@@ -2,7 +2,7 @@
 // runShowingError: the guard for a slot or event handler at Qt's edge whose
 // failures the user is told of in the error box. It runs the handler's work
 // and catches everything, so that no exception crosses the event loop; a
-// failure is shown with ShowError (Messages.h), in the words of
+// failure is shown with showError (Messages.h), in the words of
 // exceptionText (ExceptionText.h).
 //
 //     void DbNavigator::run(Button which)
@@ -28,7 +28,7 @@ bool runShowingError(Work&& work)
 {
     const std::optional<QString> failure = failureOf(std::forward<Work>(work));
     if (failure)
-        ShowError(*failure);
+        showError(*failure);
     return !failure;
 }
 

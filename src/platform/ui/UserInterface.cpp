@@ -10,7 +10,7 @@ UserInterface* g_installed = nullptr;
 
 }  // namespace
 
-MessageAnswer DismissedAnswer(MessageButtons buttons)
+MessageAnswer dismissedAnswer(MessageButtons buttons)
 {
     switch (buttons) {
     case MessageButtons::Ok: return MessageAnswer::Ok;

@@ -33,7 +33,7 @@ struct MessageRequest {
 
 // The answer of a box closed without a button: Cancel when it has a Cancel
 // button, else No when it has No, else Ok.
-MessageAnswer DismissedAnswer(MessageButtons buttons);
+MessageAnswer dismissedAnswer(MessageButtons buttons);
 
 struct TextInputRequest {
     QString title;
@@ -64,7 +64,7 @@ class UserInterface {
 public:
     virtual ~UserInterface() = default;
 
-    // The button the user chose; closing the box gives DismissedAnswer().
+    // The button the user chose; closing the box gives dismissedAnswer().
     virtual MessageAnswer showMessage(const MessageRequest& request) = 0;
     // The text entered, or nothing when cancelled.
     virtual std::optional<QString> getText(const TextInputRequest& request) = 0;

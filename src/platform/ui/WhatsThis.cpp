@@ -35,7 +35,7 @@ QMenu* StandardMenu(QWidget* control, const QPoint& pos)
 
 void ShowMenu(QWidget* control, const QPoint& pos)
 {
-    if (IsWhatsThisSuspended(control))
+    if (isWhatsThisSuspended(control))
         return;
     // Scroll areas report the position in their viewport's coordinates.
     QWidget* origin = control;
@@ -62,14 +62,14 @@ void ShowMenu(QWidget* control, const QPoint& pos)
 
 }  // namespace
 
-void SetWhatsThis(QWidget* control, const QString& text)
+void setWhatsThisText(QWidget* control, const QString& text)
 {
     if (!control)
         return;
     control->setProperty(kTextProperty, text);
     // As rich text with every character escaped, so that the text shows
     // exactly as written, line breaks included.
-    control->setWhatsThis(Qt::convertFromPlainText(DisplayText(text), Qt::WhiteSpaceNormal));
+    control->setWhatsThis(Qt::convertFromPlainText(toDisplayText(text), Qt::WhiteSpaceNormal));
     if (control->property(kConnectedProperty).toBool())
         return;
     control->setProperty(kConnectedProperty, true);
@@ -78,30 +78,30 @@ void SetWhatsThis(QWidget* control, const QString& text)
                      [control](const QPoint& pos) { ShowMenu(control, pos); });
 }
 
-QString WhatsThisText(const QWidget* control)
+QString whatsThisText(const QWidget* control)
 {
     return control ? control->property(kTextProperty).toString() : QString();
 }
 
-void ConnectMouseHelpButton(QAbstractButton* button)
+void connectMouseHelpButton(QAbstractButton* button)
 {
     if (button)
-        QObject::connect(button, &QAbstractButton::clicked, button, [] { StartPointerHelp(); });
+        QObject::connect(button, &QAbstractButton::clicked, button, [] { startPointerHelp(); });
 }
 
-void StartPointerHelp()
+void startPointerHelp()
 {
     if (!QWhatsThis::inWhatsThisMode())
         QWhatsThis::enterWhatsThisMode();
 }
 
-void SetWhatsThisSuspended(QWidget* window, bool suspended)
+void setWhatsThisSuspended(QWidget* window, bool suspended)
 {
     if (window)
         window->setProperty(kSuspendedProperty, suspended);
 }
 
-bool IsWhatsThisSuspended(const QWidget* control)
+bool isWhatsThisSuspended(const QWidget* control)
 {
     for (const QWidget* widget = control; widget; widget = widget->parentWidget()) {
         if (widget->property(kSuspendedProperty).toBool())

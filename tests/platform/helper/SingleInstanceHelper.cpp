@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     window.showMinimized();
     int requests = 0;
     QObject::connect(&guard, &platform::SingleInstanceGuard::activationRequested, &window, [&] {
-        platform::BringToFront(&window);
+        platform::bringToFront(&window);
         Say(window.isMinimized() ? "ACTIVATED-STILL-MINIMIZED" : "ACTIVATED");
         if (++requests >= wanted)
             QCoreApplication::quit();
