@@ -28,7 +28,7 @@ struct Run {
     bool link;
 };
 
-QTextCharFormat LinkFormat(const QTextCharFormat& plain, const QString& text)
+QTextCharFormat linkFormat(const QTextCharFormat& plain, const QString& text)
 {
     QTextCharFormat link = plain;
     link.setAnchor(true);
@@ -39,11 +39,11 @@ QTextCharFormat LinkFormat(const QTextCharFormat& plain, const QString& text)
     return link;
 }
 
-void InsertRuns(QTextCursor& cursor, const QTextCharFormat& plain, std::initializer_list<Run> runs)
+void insertRuns(QTextCursor& cursor, const QTextCharFormat& plain, std::initializer_list<Run> runs)
 {
     for (const Run& run : runs) {
         const QString text = QString::fromLatin1(run.text);
-        cursor.insertText(text, run.link ? LinkFormat(plain, text) : plain);
+        cursor.insertText(text, run.link ? linkFormat(plain, text) : plain);
     }
 }
 
@@ -113,22 +113,22 @@ void GettingStartedPage::buildPage()
     list.setStyle(QTextListFormat::ListDisc);
     list.setIndent(2);
     cursor.createList(list);
-    InsertRuns(cursor, plain, {{"How do I create a ", false}, {"new", true}, {" database?", false}});
+    insertRuns(cursor, plain, {{"How do I create a ", false}, {"new", true}, {" database?", false}});
     cursor.insertBlock();
-    InsertRuns(cursor, plain,
+    insertRuns(cursor, plain,
                {{"How do I import records from another program that are in ", false},
                 {"dBase", true},
                 {" or ", false},
                 {"ASCII", true},
                 {" comma-delimited format?", false}});
     cursor.insertBlock();
-    InsertRuns(cursor, plain, {{"How do I ", false}, {"add", true}, {" a new record?", false}});
+    insertRuns(cursor, plain, {{"How do I ", false}, {"add", true}, {" a new record?", false}});
     cursor.insertBlock();
-    InsertRuns(cursor, plain, {{"How do I ", false}, {"change", true}, {" an existing record?", false}});
+    insertRuns(cursor, plain, {{"How do I ", false}, {"change", true}, {" an existing record?", false}});
     cursor.insertBlock();
-    InsertRuns(cursor, plain, {{"How do I ", false}, {"delete", true}, {" an existing record?", false}});
+    insertRuns(cursor, plain, {{"How do I ", false}, {"delete", true}, {" an existing record?", false}});
     cursor.insertBlock();
-    InsertRuns(cursor, plain, {{"Other ", false}, {"Frequently Asked Questions", true}});
+    insertRuns(cursor, plain, {{"Other ", false}, {"Frequently Asked Questions", true}});
 
     // The last paragraph leaves the list, with a line of space above it.
     QTextBlockFormat closing = paragraph;

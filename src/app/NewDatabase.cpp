@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kLastProposal = 9999;
 
-QString ProposalName(int n)
+QString proposalName(int n)
 {
     return QStringLiteral("ADD") + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
 }
@@ -32,11 +32,11 @@ QString dataFolder()
 QString proposeNewDatabaseName()
 {
     for (int n = 1; n <= kLastProposal; ++n) {
-        const QString name = ProposalName(n);
+        const QString name = proposalName(n);
         if (platform::findFileNoCase(newDatabasePath(name)).isEmpty())
             return name;
     }
-    return ProposalName(1);
+    return proposalName(1);
 }
 
 QString newDatabasePath(const QString& name)

@@ -19,15 +19,15 @@ namespace {
 
 constexpr int kHelpContext = 1037;
 
-bool IsNameStart(QChar c)
+bool isNameStart(QChar c)
 {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
            || c == QLatin1Char('_');
 }
 
-bool IsNamePart(QChar c)
+bool isNamePart(QChar c)
 {
-    return IsNameStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    return isNameStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
 }  // namespace
@@ -119,10 +119,10 @@ QString TNewDataBaseName::name() const
 
 bool TNewDataBaseName::isValidName(const QString& name)
 {
-    if (name.isEmpty() || !IsNameStart(name.front()))
+    if (name.isEmpty() || !isNameStart(name.front()))
         return false;
     for (const QChar c : name) {
-        if (!IsNamePart(c))
+        if (!isNamePart(c))
             return false;
     }
     return true;

@@ -25,7 +25,7 @@ namespace {
 constexpr int kHelpContext = 1038;
 constexpr int kSkipRowsPerColumn = 6;
 
-QString HelpText(const data::AddingFlag& flag)
+QString helpText(const data::AddingFlag& flag)
 {
     const QString caption = QLatin1String(flag.caption);
     switch (flag.group) {
@@ -68,7 +68,7 @@ void TPreferences::createControls()
         const data::AddingFlag& flag = data::kAddingFlags[i];
         auto* box = new QCheckBox(QLatin1String(flag.caption), this);
         box->setObjectName(QLatin1String(flag.key));
-        platform::setWhatsThisText(box, HelpText(flag));
+        platform::setWhatsThisText(box, helpText(flag));
         flags_[i] = box;
     }
 

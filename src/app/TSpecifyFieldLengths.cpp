@@ -36,7 +36,7 @@ constexpr std::array<data::LengthField, data::kAdjustableFieldCount> kBoxOrder =
 }();
 
 // The width a box holds, or nothing when its text is not a width from 10 to 80.
-std::optional<int> BoxWidth(const QLineEdit* box)
+std::optional<int> boxWidth(const QLineEdit* box)
 {
     bool ok = false;
     const int width = box->text().trimmed().toInt(&ok);
@@ -150,7 +150,7 @@ void TSpecifyFieldLengths::showLengths(const data::NewFieldLengths& lengths)
 
 void TSpecifyFieldLengths::CheckBox(size_t field)
 {
-    if (!BoxWidth(boxes_[field]))
+    if (!boxWidth(boxes_[field]))
         boxes_[field]->setText(QString::number(remembered_[field]));
 }
 
@@ -159,7 +159,7 @@ void TSpecifyFieldLengths::OkButtonClick()
     data::NewFieldLengths& lengths = data::currentNewFieldLengths();
     for (size_t i = 0; i < boxes_.size(); ++i) {
         CheckBox(i);
-        if (const std::optional<int> width = BoxWidth(boxes_[i]))
+        if (const std::optional<int> width = boxWidth(boxes_[i]))
             lengths.widths[i] = *width;
     }
     if (UseForAllCheckBox->isChecked() && !data::WriteNewFieldLengths(lengths)) {

@@ -34,7 +34,7 @@ const QString kNotDeletedSuffix = QStringLiteral(".and. !ISDEL");
 // The expression's string literal of `text`, whatever it holds: in double
 // quotes, else single quotes, else brackets; text holding all three is
 // joined from pieces. A typed value never becomes part of the expression.
-QString StringLiteral(const QString& text)
+QString stringLiteral(const QString& text)
 {
     const QChar quote = QLatin1Char('"');
     if (!text.contains(quote))
@@ -92,7 +92,7 @@ QString BuildFieldCondition(const QString& field, const QString& value)
             break;
         }
     }
-    const QString quoted = StringLiteral(upperAscii(operand));
+    const QString quoted = stringLiteral(upperAscii(operand));
     if (op == QLatin1String("$"))
         return quoted + QStringLiteral("$UPPER(") + field + QLatin1Char(')');
     return QStringLiteral("UPPER(") + field + QLatin1Char(')') + op + quoted;

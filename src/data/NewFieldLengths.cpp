@@ -15,7 +15,7 @@ constexpr int kClampMaximum = 80;
 // The Defaults button gives a narrower fax number than a missing key does.
 constexpr int kResetFaxWidth = 30;
 
-QString KeyOf(size_t field)
+QString keyOf(size_t field)
 {
     return QStringLiteral("Field") + QLatin1String(kLengthFieldNames[field]);
 }
@@ -32,14 +32,14 @@ NewFieldLengths& currentNewFieldLengths()
 
 QString newFieldLengthKey(int field)
 {
-    return KeyOf(static_cast<size_t>(field));
+    return keyOf(static_cast<size_t>(field));
 }
 
 void ReadNewFieldLengths(NewFieldLengths& lengths)
 {
     const platform::IniFile settings(platform::SettingsFile());
     for (size_t i = 0; i < lengths.widths.size(); ++i)
-        lengths.widths[i] = settings.readInteger(kSection, KeyOf(i), kDefaultFieldLengths[i]);
+        lengths.widths[i] = settings.readInteger(kSection, keyOf(i), kDefaultFieldLengths[i]);
     ClampNewFieldLengths(lengths);
 }
 
@@ -49,7 +49,7 @@ bool WriteNewFieldLengths(NewFieldLengths& lengths)
     platform::IniFile settings(platform::SettingsFile());
     bool written = true;
     for (size_t i = 0; i < lengths.widths.size(); ++i)
-        written = settings.writeInteger(kSection, KeyOf(i), lengths.widths[i]) && written;
+        written = settings.writeInteger(kSection, keyOf(i), lengths.widths[i]) && written;
     return written;
 }
 

@@ -53,7 +53,7 @@ struct SettingKey {
 // Out of line on purpose: inlined into a group that has no text key, GCC
 // follows the text branch of ReadGroup anyway and reports an access out of
 // the group's bounds (-Warray-bounds) on a path that never runs.
-[[gnu::noinline]] void AssignText(QString& target, const QString& value)
+[[gnu::noinline]] void assignText(QString& target, const QString& value)
 {
     target = value;
 }
@@ -61,7 +61,7 @@ struct SettingKey {
 // Every key of the group from `section`; a missing or unreadable key gives
 // its default.
 template <class Group, size_t N>
-Group ReadGroup(const QString& section, const std::array<SettingKey<Group>, N>& keys, const Group& defaults = Group())
+Group readGroup(const QString& section, const std::array<SettingKey<Group>, N>& keys, const Group& defaults = Group())
 {
     const platform::IniFile settings = Settings();
     Group group = defaults;
@@ -73,7 +73,7 @@ Group ReadGroup(const QString& section, const std::array<SettingKey<Group>, N>& 
             const int value = settings.readInteger(section, key, defaults.*row.number);
             group.*row.number = value < row.minimum || value > row.maximum ? defaults.*row.number : value;
         } else {
-            AssignText(group.*row.text, settings.readString(section, key, defaults.*row.text));
+            assignText(group.*row.text, settings.readString(section, key, defaults.*row.text));
         }
     }
     return group;
@@ -81,7 +81,7 @@ Group ReadGroup(const QString& section, const std::array<SettingKey<Group>, N>& 
 
 // Writes every key of the group in table order, also after one failed.
 template <class Group, size_t N>
-bool WriteGroup(const QString& section, const std::array<SettingKey<Group>, N>& keys, const Group& group)
+bool writeGroup(const QString& section, const std::array<SettingKey<Group>, N>& keys, const Group& group)
 {
     platform::IniFile settings = Settings();
     bool written = true;
@@ -182,12 +182,12 @@ const QString kLabelSection = QStringLiteral("Label");
 
 AddingPreferences readAddingPreferences()
 {
-    return ReadGroup(kAdding, kAddingKeys);
+    return readGroup(kAdding, kAddingKeys);
 }
 
 bool writeAddingPreferences(const AddingPreferences& preferences)
 {
-    return WriteGroup(kAdding, kAddingKeys, preferences);
+    return writeGroup(kAdding, kAddingKeys, preferences);
 }
 
 bool readGettingStarted()
@@ -231,44 +231,44 @@ Preferences LoadPreferences()
 
 DefaultFontPreference readDefaultFont(const QString& section)
 {
-    return ReadGroup(section, kFontKeys);
+    return readGroup(section, kFontKeys);
 }
 
 bool writeDefaultFont(const QString& section, const DefaultFontPreference& font)
 {
-    return WriteGroup(section, kFontKeys, font);
+    return writeGroup(section, kFontKeys, font);
 }
 
 EnvelopeFeedPreference readEnvelopeFeed()
 {
-    return ReadGroup(kEnvelopeFeed, kEnvelopeFeedKeys);
+    return readGroup(kEnvelopeFeed, kEnvelopeFeedKeys);
 }
 
 bool writeEnvelopeFeed(const EnvelopeFeedPreference& feed)
 {
-    return WriteGroup(kEnvelopeFeed, kEnvelopeFeedKeys, feed);
+    return writeGroup(kEnvelopeFeed, kEnvelopeFeedKeys, feed);
 }
 
 EnvelopePrinterPreference readEnvelopePrinter(int currentOrientation)
 {
     EnvelopePrinterPreference defaults;
     defaults.orientation = currentOrientation;
-    return ReadGroup(kEnvelopePrinter, kEnvelopePrinterKeys, defaults);
+    return readGroup(kEnvelopePrinter, kEnvelopePrinterKeys, defaults);
 }
 
 bool writeEnvelopePrinter(const EnvelopePrinterPreference& printer)
 {
-    return WriteGroup(kEnvelopePrinter, kEnvelopePrinterKeys, printer);
+    return writeGroup(kEnvelopePrinter, kEnvelopePrinterKeys, printer);
 }
 
 DialingPreference readDialing()
 {
-    return ReadGroup(kDialing, kDialingKeys);
+    return readGroup(kDialing, kDialingKeys);
 }
 
 bool writeDialing(const DialingPreference& dialing)
 {
-    return WriteGroup(kDialing, kDialingKeys, dialing);
+    return writeGroup(kDialing, kDialingKeys, dialing);
 }
 
 }  // namespace data

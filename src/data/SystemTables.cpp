@@ -56,7 +56,7 @@ QString createSystemTable(const SystemTableLayout& layout)
 // none). A CDX the engine could not read is removed first, so that the new
 // one takes its place instead of landing beside it under another case.
 // Throws on failure.
-void BuildTag(xbase::Table& engine, const QString& path, const SystemTableLayout& layout)
+void buildTag(xbase::Table& engine, const QString& path, const SystemTableLayout& layout)
 {
     if (!engine.indexProblem().empty()) {
         const QString damaged = platform::findCompanionFile(path, QStringLiteral("CDX"));
@@ -79,7 +79,7 @@ bool repairTag(platform::DataTable& table, const SystemTableLayout& layout, xbas
     if (!engine->readOnly()) {
         // A failure is ignored: the table is usable without its tag, and the
         // next opener or a rebuild of the system indexes tries again.
-        (void)platform::failureOf([&] { BuildTag(*engine, path, layout); });
+        (void)platform::failureOf([&] { buildTag(*engine, path, layout); });
         engine->first();
         table.resync();
         return true;
@@ -88,7 +88,7 @@ bool repairTag(platform::DataTable& table, const SystemTableLayout& layout, xbas
     // A failure is ignored as above; typically another window has the table open.
     (void)platform::failureOf([&] {
         auto exclusive = xbase::Table::open(encodePath(path), xbase::OpenMode::Exclusive);
-        BuildTag(*exclusive, path, layout);
+        buildTag(*exclusive, path, layout);
     });
     return !platform::failureOf([&] { table.open(path, mode); });
 }

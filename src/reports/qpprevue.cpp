@@ -27,7 +27,7 @@ constexpr int kHelpContext = 1074;
 
 // The magnifying glass of the program's "MAGNIFY" cursor and of the zoom
 // buttons: a lens with a handle, and an optional mark inside the lens.
-QPixmap MagnifierPixmap(int size, QChar mark)
+QPixmap magnifierPixmap(int size, QChar mark)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -61,14 +61,14 @@ QPixmap MagnifierPixmap(int size, QChar mark)
     return pixmap;
 }
 
-QCursor MagnifyCursor()
+QCursor magnifyCursor()
 {
-    const QPixmap pixmap = MagnifierPixmap(32, QChar());
+    const QPixmap pixmap = magnifierPixmap(32, QChar());
     const int hot = static_cast<int>(1.5 + 32 * 0.31);
     return QCursor(pixmap, hot, hot);
 }
 
-QToolButton* MakeToolButton(QWidget* parent, const char* name, const QIcon& icon, const QString& tip)
+QToolButton* makeToolButton(QWidget* parent, const char* name, const QIcon& icon, const QString& tip)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -102,7 +102,7 @@ void TPreviewForm::createControls()
     ScrollBox = new platform::PreviewView(this);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
     ScrollBox->setFocusPolicy(Qt::NoFocus);
-    ScrollBox->pagePicture()->setCursor(MagnifyCursor());
+    ScrollBox->pagePicture()->setCursor(magnifyCursor());
 
     BottomBar = new QFrame(this);
     BottomBar->setObjectName(QStringLiteral("BottomBar"));
@@ -118,30 +118,30 @@ void TPreviewForm::createControls()
     platform::setWhatsThisText(ReturnButton, QStringLiteral("Click here to close the preview"));
 
     const QStyle* look = style();
-    sbFirstPage = MakeToolButton(BottomBar, "sbFirstPage", look->standardIcon(QStyle::SP_MediaSkipBackward),
+    sbFirstPage = makeToolButton(BottomBar, "sbFirstPage", look->standardIcon(QStyle::SP_MediaSkipBackward),
                                  QStringLiteral("First page"));
-    sbPrevPage = MakeToolButton(BottomBar, "sbPrevPage", look->standardIcon(QStyle::SP_MediaSeekBackward),
+    sbPrevPage = makeToolButton(BottomBar, "sbPrevPage", look->standardIcon(QStyle::SP_MediaSeekBackward),
                                 QStringLiteral("Previous page"));
-    sbNextPage = MakeToolButton(BottomBar, "sbNextPage", look->standardIcon(QStyle::SP_MediaSeekForward),
+    sbNextPage = makeToolButton(BottomBar, "sbNextPage", look->standardIcon(QStyle::SP_MediaSeekForward),
                                 QStringLiteral("Next page"));
-    sbLastPAge = MakeToolButton(BottomBar, "sbLastPAge", look->standardIcon(QStyle::SP_MediaSkipForward),
+    sbLastPAge = makeToolButton(BottomBar, "sbLastPAge", look->standardIcon(QStyle::SP_MediaSkipForward),
                                 QStringLiteral("Last page"));
-    sbZoomIn = MakeToolButton(BottomBar, "sbZoomIn", QIcon(MagnifierPixmap(20, QLatin1Char('+'))),
+    sbZoomIn = makeToolButton(BottomBar, "sbZoomIn", QIcon(magnifierPixmap(20, QLatin1Char('+'))),
                               QStringLiteral("Zoom in"));
-    sbZoomOut = MakeToolButton(BottomBar, "sbZoomOut", QIcon(MagnifierPixmap(20, QLatin1Char('-'))),
+    sbZoomOut = makeToolButton(BottomBar, "sbZoomOut", QIcon(magnifierPixmap(20, QLatin1Char('-'))),
                                QStringLiteral("Zoom out"));
-    sbZoomPageWidth = MakeToolButton(BottomBar, "sbZoomPageWidth", QIcon(MagnifierPixmap(20, QLatin1Char('w'))),
+    sbZoomPageWidth = makeToolButton(BottomBar, "sbZoomPageWidth", QIcon(magnifierPixmap(20, QLatin1Char('w'))),
                                      QStringLiteral("Fit the page width"));
-    sbZoomPage = MakeToolButton(BottomBar, "sbZoomPage", QIcon(MagnifierPixmap(20, QLatin1Char('p'))),
+    sbZoomPage = makeToolButton(BottomBar, "sbZoomPage", QIcon(magnifierPixmap(20, QLatin1Char('p'))),
                                 QStringLiteral("Fit the whole page"));
-    zbZoom100 = MakeToolButton(BottomBar, "zbZoom100", QIcon(), QStringLiteral("Zoom 100 percent"));
+    zbZoom100 = makeToolButton(BottomBar, "zbZoom100", QIcon(), QStringLiteral("Zoom 100 percent"));
     zbZoom100->setText(QStringLiteral("100%"));
     zbZoom100->setToolButtonStyle(Qt::ToolButtonTextOnly);
     Helpbutton = new QPushButton(QStringLiteral("Help"), BottomBar);
     Helpbutton->setObjectName(QStringLiteral("Helpbutton"));
     Helpbutton->setAutoDefault(false);
     platform::setWhatsThisText(Helpbutton, QStringLiteral("Click here for help on the preview"));
-    MouseHelpButton = MakeToolButton(BottomBar, "MouseHelpButton",
+    MouseHelpButton = makeToolButton(BottomBar, "MouseHelpButton",
                                      look->standardIcon(QStyle::SP_TitleBarContextHelpButton),
                                      QStringLiteral("What's this?"));
 }

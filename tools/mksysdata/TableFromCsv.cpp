@@ -15,7 +15,7 @@ namespace mksysdata {
 namespace {
 
 // The CDX of a DBF path: the same base name, extension in the same case.
-std::string IndexPathOf(const std::string& dbfPath)
+std::string indexPathOf(const std::string& dbfPath)
 {
     const auto slash = dbfPath.find_last_of('/');
     const auto dot = dbfPath.find_last_of('.');
@@ -27,19 +27,19 @@ std::string IndexPathOf(const std::string& dbfPath)
     return base + (lower ? ".cdx" : ".CDX");
 }
 
-void RemoveOutputs(const std::string& dbfPath)
+void removeOutputs(const std::string& dbfPath)
 {
     std::remove(dbfPath.c_str());
-    std::remove(IndexPathOf(dbfPath).c_str());
+    std::remove(indexPathOf(dbfPath).c_str());
 }
 
-bool IsAscii(const std::string& text)
+bool isAscii(const std::string& text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Why `text` does not fit a numeric field (empty when it fits as written).
-std::string NumberProblem(const std::string& text, const xbase::FieldSpec& field)
+std::string numberProblem(const std::string& text, const xbase::FieldSpec& field)
 {
     size_t i = 0;
     if (i < text.size() && text[i] == '-')
@@ -65,10 +65,10 @@ std::string NumberProblem(const std::string& text, const xbase::FieldSpec& field
 
 }  // namespace
 
-int WriteTableFromCsv(const data::SystemTableLayout& layout, const std::string& csvPath, const std::string& dbfPath)
+int writeTableFromCsv(const data::SystemTableLayout& layout, const std::string& csvPath, const std::string& dbfPath)
 {
     // A failed run leaves no output at all, not the output of an earlier one.
-    RemoveOutputs(dbfPath);
+    removeOutputs(dbfPath);
     CsvReader csv(csvPath);
     auto fail = [&](const std::string& what) -> std::runtime_error {
         return std::runtime_error(csvPath + ":" + std::to_string(csv.line()) + ": " + what);
@@ -108,10 +108,10 @@ int WriteTableFromCsv(const data::SystemTableLayout& layout, const std::string& 
             for (size_t i = 0; i < values.size(); ++i) {
                 const xbase::FieldSpec& field = *columns[i];
                 const std::string& value = values[i];
-                if (!IsAscii(value))
+                if (!isAscii(value))
                     throw fail(field.name + " holds a byte outside ASCII");
                 if (field.type == xbase::FieldType::Numeric) {
-                    if (std::string problem = NumberProblem(value, field); !problem.empty())
+                    if (std::string problem = numberProblem(value, field); !problem.empty())
                         throw fail(field.name + " \"" + value + "\" " + problem);
                 }
                 try {
@@ -126,7 +126,7 @@ int WriteTableFromCsv(const data::SystemTableLayout& layout, const std::string& 
         table->createTag(layout.tagName, layout.keyExpression);
         table->close();
     } catch (...) {
-        RemoveOutputs(dbfPath);
+        removeOutputs(dbfPath);
         throw;
     }
     return rows;

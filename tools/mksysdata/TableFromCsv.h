@@ -16,6 +16,6 @@ namespace mksysdata {
 
 // Writes dbfPath (and the CDX beside it), replacing what was there. Returns
 // the number of rows written. Throws std::runtime_error or xbase::Error.
-int WriteTableFromCsv(const data::SystemTableLayout& layout, const std::string& csvPath, const std::string& dbfPath);
+int writeTableFromCsv(const data::SystemTableLayout& layout, const std::string& csvPath, const std::string& dbfPath);
 
 }  // namespace mksysdata

@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     try {
-        const int rows = mksysdata::WriteTableFromCsv(data::systemTableLayoutOf(table), argv[2], argv[3]);
+        const int rows = mksysdata::writeTableFromCsv(data::systemTableLayoutOf(table), argv[2], argv[3]);
         std::cout << argv[3] << ": " << rows << " rows\n";
         return 0;
     } catch (const std::exception& error) {

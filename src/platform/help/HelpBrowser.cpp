@@ -15,7 +15,7 @@ QString Page(const QString& title, const QString& body)
         .arg(title.toHtmlEscaped(), body);
 }
 
-QString TopicList(const std::vector<HelpTopic>& topics)
+QString topicList(const std::vector<HelpTopic>& topics)
 {
     QString list = QStringLiteral("<ul>");
     for (const HelpTopic& topic : topics) {
@@ -26,7 +26,7 @@ QString TopicList(const std::vector<HelpTopic>& topics)
     return list + QStringLiteral("</ul>");
 }
 
-QUrl HelpUrl(const QString& page, const QString& item, const QString& value)
+QUrl helpUrl(const QString& page, const QString& item, const QString& value)
 {
     QUrl url;
     url.setScheme(kScheme);
@@ -66,17 +66,17 @@ void HelpBrowser::refreshTopics()
 
 QUrl HelpBrowser::contentsUrl()
 {
-    return HelpUrl(QStringLiteral("contents"), {}, {});
+    return helpUrl(QStringLiteral("contents"), {}, {});
 }
 
 QUrl HelpBrowser::searchUrl(const QString& words)
 {
-    return HelpUrl(QStringLiteral("search"), QStringLiteral("words"), words);
+    return helpUrl(QStringLiteral("search"), QStringLiteral("words"), words);
 }
 
 QUrl HelpBrowser::missingTopicUrl(int context)
 {
-    return HelpUrl(QStringLiteral("missing"), QStringLiteral("context"), QString::number(context));
+    return helpUrl(QStringLiteral("missing"), QStringLiteral("context"), QString::number(context));
 }
 
 QUrl HelpBrowser::topicUrl(int context) const
@@ -102,7 +102,7 @@ QString HelpBrowser::contentsPage() const
     if (topics_.topics().empty())
         return Page(QStringLiteral("Contents"),
                     QStringLiteral("<p>No help topics were found in %1.</p>").arg(topics_.folder().toHtmlEscaped()));
-    return Page(QStringLiteral("Contents"), TopicList(topics_.topics()));
+    return Page(QStringLiteral("Contents"), topicList(topics_.topics()));
 }
 
 QString HelpBrowser::searchPage(const QString& words) const
@@ -115,7 +115,7 @@ QString HelpBrowser::searchPage(const QString& words) const
     if (found.empty())
         return Page(title, QStringLiteral("<p>No topic contains \"%1\".</p>").arg(words.toHtmlEscaped()) + contents);
     return Page(title, QStringLiteral("<p>Topics containing \"%1\":</p>").arg(words.toHtmlEscaped()) +
-                           TopicList(found) + contents);
+                           topicList(found) + contents);
 }
 
 QString HelpBrowser::missingTopicPage(const QString& context)

@@ -15,14 +15,14 @@ namespace platform {
 
 namespace {
 
-bool HasTopics(const QString& folder)
+bool hasTopics(const QString& folder)
 {
     return !QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files).isEmpty();
 }
 
 // The help/ folder of the source tree, given by the build or found from this
 // file's own place in it (src/platform/help/).
-QString SourceFolder()
+QString sourceFolder()
 {
 #ifdef QP_HELP_SOURCE_DIR
     return QDir::cleanPath(QStringLiteral(QP_HELP_SOURCE_DIR)) + QLatin1Char('/');
@@ -37,7 +37,7 @@ QString SourceFolder()
 QString HelpTopics::defaultFolder()
 {
     const QString installed = ProgramDir() + QStringLiteral("help/");
-    return HasTopics(installed) ? installed : SourceFolder();
+    return hasTopics(installed) ? installed : sourceFolder();
 }
 
 HelpTopics::HelpTopics(const QString& folder) : folder_(folder)

@@ -21,7 +21,7 @@ QPointer<HelpWindow> g_instance;
 const QString kTitle = QStringLiteral("Quillpost Help");
 
 // The window the help window must belong to so that it is not blocked.
-QWidget* CurrentOwner(const QWidget* leaving)
+QWidget* currentOwner(const QWidget* leaving)
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != leaving)
@@ -51,7 +51,7 @@ HelpWindow* HelpWindow::open(int context)
     if (!g_instance)
         g_instance = new HelpWindow();
     HelpWindow* window = g_instance.data();
-    window->attachTo(CurrentOwner(nullptr));
+    window->attachTo(currentOwner(nullptr));
     window->showTopic(context);
     window->show();
     window->raise();
@@ -154,7 +154,7 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
     // The owner closing would take the help window with it: hand it on
     // first. A minimised owner (a spontaneous hide) keeps it.
     if (watched == owner_.data() && event->type() == QEvent::Hide && !event->spontaneous())
-        attachTo(CurrentOwner(owner_.data()));
+        attachTo(currentOwner(owner_.data()));
     return QWidget::eventFilter(watched, event);
 }
 

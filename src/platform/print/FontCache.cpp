@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 
-void RegisterSubstitutions()
+void registerSubstitutions()
 {
     // Stored layouts name the Windows core fonts; the Liberation fonts have
     // the same metrics, so text breaks and aligns as it did there.
@@ -18,7 +18,7 @@ void RegisterSubstitutions()
     QFont::insertSubstitution(QStringLiteral("Courier"), QStringLiteral("Liberation Mono"));
 }
 
-bool SameMetricsFont(const ReportFont& a, const ReportFont& b)
+bool sameMetricsFont(const ReportFont& a, const ReportFont& b)
 {
     return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
         && a.name == b.name;
@@ -34,7 +34,7 @@ FontCache& FontCache::instance()
 
 FontCache::FontCache() : device_(1, 1, QImage::Format_RGB32)
 {
-    RegisterSubstitutions();
+    registerSubstitutions();
     const int dotsPerMeter = static_cast<int>(std::lround(kStreamDpi / 0.0254));
     device_.setDotsPerMeterX(dotsPerMeter);
     device_.setDotsPerMeterY(dotsPerMeter);
@@ -42,7 +42,7 @@ FontCache::FontCache() : device_(1, 1, QImage::Format_RGB32)
 
 const FontCache::Entry& FontCache::entry(const ReportFont& wanted)
 {
-    if (last_ && SameMetricsFont(wanted, lastFont_))
+    if (last_ && sameMetricsFont(wanted, lastFont_))
         return *last_;
     const QString key = wanted.name + QLatin1Char('|') + QString::number(wanted.size, 'g', 17)
         + QLatin1Char('|') + QLatin1Char(wanted.bold ? 'b' : '-') + QLatin1Char(wanted.italic ? 'i' : '-')

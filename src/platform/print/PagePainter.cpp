@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-PagePainter::MetafileRenderer& Renderer()
+PagePainter::MetafileRenderer& metafileRenderer()
 {
     static PagePainter::MetafileRenderer renderer;
     return renderer;
@@ -19,7 +19,7 @@ PagePainter::MetafileRenderer& Renderer()
 
 // Dash patterns as lengths in 1/96 inch (on, off, ...), so that a dotted line
 // looks alike on the screen and on a 1200-dpi page.
-QList<qreal> DashLengths(PenStyle style)
+QList<qreal> dashLengths(PenStyle style)
 {
     switch (style) {
     case PenStyle::Dash: return {18, 6};
@@ -30,7 +30,7 @@ QList<qreal> DashLengths(PenStyle style)
     }
 }
 
-Qt::BrushStyle ToQt(BrushStyle style)
+Qt::BrushStyle toQt(BrushStyle style)
 {
     switch (style) {
     case BrushStyle::Solid: return Qt::SolidPattern;
@@ -45,7 +45,7 @@ Qt::BrushStyle ToQt(BrushStyle style)
     return Qt::SolidPattern;
 }
 
-QPainter::CompositionMode ToQt(PenMode mode)
+QPainter::CompositionMode toQt(PenMode mode)
 {
     switch (mode) {
     case PenMode::Copy: return QPainter::CompositionMode_SourceOver;
@@ -70,7 +70,7 @@ PagePainter::PagePainter(const PageStream& stream, QPainter& painter, double pix
 
 void PagePainter::setMetafileRenderer(MetafileRenderer renderer)
 {
-    Renderer() = std::move(renderer);
+    metafileRenderer() = std::move(renderer);
 }
 
 QRectF PagePainter::box(const PageCommand& command) const
@@ -89,7 +89,7 @@ void PagePainter::applyPen(const ReportPen& wanted)
     // One device pixel is the thinnest line any device shows.
     const double width = std::max(wanted.width * unitsPerInch_, unitsPerInch_ / pixelsPerInch_);
     QPen pen(wanted.color, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    const QList<qreal> lengths = DashLengths(wanted.style);
+    const QList<qreal> lengths = dashLengths(wanted.style);
     if (!lengths.isEmpty()) {
         QList<qreal> pattern;
         for (qreal length : lengths)
@@ -100,7 +100,7 @@ void PagePainter::applyPen(const ReportPen& wanted)
     pen_ = pen;
     painter_.setPen(pen);
     if (rasterOps_)
-        painter_.setCompositionMode(ToQt(wanted.mode));
+        painter_.setCompositionMode(toQt(wanted.mode));
 }
 
 void PagePainter::paintPage(int index)
@@ -124,7 +124,7 @@ void PagePainter::paintPage(int index)
             break;
         case PageOp::Brush: {
             const ReportBrush& wanted = stream_.brush(command.ref);
-            QBrush brush(wanted.color, ToQt(wanted.style));
+            QBrush brush(wanted.color, toQt(wanted.style));
             // A hatch cell is 8 pattern units: make them 1/96 inch each, so
             // a hatch looks alike on the screen and on a 1200-dpi page.
             brush.setTransform(QTransform::fromScale(unitsPerInch_ / 96.0, unitsPerInch_ / 96.0));
@@ -207,7 +207,7 @@ void PagePainter::drawText(const PageStream::Page& page, const PageCommand& comm
 void PagePainter::drawMetafile(const QRectF& box, const QByteArray& bytes)
 {
     painter_.save();
-    const bool drawn = Renderer() && Renderer()(painter_, box, bytes);
+    const bool drawn = metafileRenderer() && metafileRenderer()(painter_, box, bytes);
     painter_.restore();
     if (drawn)
         return;

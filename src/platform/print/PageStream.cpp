@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 
 template <typename T>
-std::uint32_t InternByValue(std::vector<T>& table, const T& value)
+std::uint32_t internByValue(std::vector<T>& table, const T& value)
 {
     // Tables of pens, brushes and fonts stay small (a job uses a handful), and
     // a recorder interns only when its state changed, so a scan is cheapest.
@@ -76,17 +76,17 @@ std::uint32_t PageStream::addExtras(double first, double second)
 
 std::uint32_t PageStream::internPen(const ReportPen& pen)
 {
-    return InternByValue(pens_, pen);
+    return internByValue(pens_, pen);
 }
 
 std::uint32_t PageStream::internBrush(const ReportBrush& brush)
 {
-    return InternByValue(brushes_, brush);
+    return internByValue(brushes_, brush);
 }
 
 std::uint32_t PageStream::internFont(const ReportFont& font)
 {
-    return InternByValue(fonts_, font);
+    return internByValue(fonts_, font);
 }
 
 std::uint32_t PageStream::internText(const QString& text)

@@ -18,7 +18,7 @@ const char* const kParagraph =
     "hinting, so lines break at the same words everywhere.";
 
 // Breaks `text` into lines no wider than `width` inches in the canvas's font.
-QStringList WrapWords(const ReportCanvas& canvas, const QString& text, double width)
+QStringList wrapWords(const ReportCanvas& canvas, const QString& text, double width)
 {
     QStringList lines;
     QString line;
@@ -36,7 +36,7 @@ QStringList WrapWords(const ReportCanvas& canvas, const QString& text, double wi
     return lines;
 }
 
-QImage DemoBitmap()
+QImage demoBitmap()
 {
     QImage image(64, 64, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
@@ -49,7 +49,7 @@ QImage DemoBitmap()
     return image;
 }
 
-void TextPage(ReportCanvas& canvas)
+void textPage(ReportCanvas& canvas)
 {
     canvas.setFont(ReportFont{QStringLiteral("Times New Roman"), 18, true});
     canvas.home();
@@ -59,7 +59,7 @@ void TextPage(ReportCanvas& canvas)
     canvas.newLine();
     canvas.newLine();
     const double width = canvas.sectionRight() - canvas.sectionLeft();
-    for (const QString& line : WrapWords(canvas, QString::fromLatin1(kParagraph), width))
+    for (const QString& line : wrapWords(canvas, QString::fromLatin1(kParagraph), width))
         canvas.printLn(line);
     canvas.newLine();
 
@@ -96,7 +96,7 @@ void TextPage(ReportCanvas& canvas)
     canvas.print(QStringLiteral("Lines left in the section: ") + QString::number(canvas.linesLeft()));
 }
 
-void ShapesPage(ReportCanvas& canvas)
+void shapesPage(ReportCanvas& canvas)
 {
     canvas.setFont(ReportFont{QStringLiteral("Arial"), 12, true});
     canvas.home();
@@ -144,7 +144,7 @@ void ShapesPage(ReportCanvas& canvas)
     }
     canvas.setFontRotation(0);
 
-    canvas.stretchBitmap(QRectF(QPointF(2.5, 6.0), QPointF(4.0, 7.5)), DemoBitmap());
+    canvas.stretchBitmap(QRectF(QPointF(2.5, 6.0), QPointF(4.0, 7.5)), demoBitmap());
     canvas.setFont(ReportFont{QStringLiteral("Courier New"), 10});
     canvas.textRect(QRectF(QPointF(2.5, 7.6), QPointF(4.5, 7.8)), 2.5, 7.6, QStringLiteral("A stretched bitmap"));
 }
@@ -162,9 +162,9 @@ void setUpDemoJob(PrintJob& job)
         demo.setStatusFormat(QStringLiteral("Printing Page %p"));
     });
     job.setOnPrint([](PrintJob& demo) {
-        TextPage(demo.canvas());
+        textPage(demo.canvas());
         demo.canvas().newPage();
-        ShapesPage(demo.canvas());
+        shapesPage(demo.canvas());
     });
     job.setOnNewPage(nullptr);
 }

@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 
-int IndexOfName(const QStringList& names, const QString& name)
+int indexOfName(const QStringList& names, const QString& name)
 {
     for (int i = 0; i < static_cast<int>(names.size()); ++i) {
         if (names[i].compare(name, Qt::CaseInsensitive) == 0)
@@ -98,7 +98,7 @@ bool PrintSetup::setPrinterIndex(int index)
 bool PrintSetup::selectPrinter(const QString& name)
 {
     const QStringList names = printers();
-    const int index = IndexOfName(names, name);
+    const int index = indexOfName(names, name);
     if (index < 0)
         return false;
     ensure();
@@ -203,7 +203,7 @@ QString PrintSetup::binName() const
 bool PrintSetup::selectBin(const QString& name)
 {
     ensure();
-    const int index = IndexOfName(info_.bins, name);
+    const int index = indexOfName(info_.bins, name);
     if (index < 0)
         return false;
     bin_ = info_.bins[index];

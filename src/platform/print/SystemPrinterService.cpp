@@ -69,7 +69,7 @@ private:
     QString error_;
 };
 
-QMarginsF ToInches(const QMarginsF& margins, QPageLayout::Unit unit)
+QMarginsF toInches(const QMarginsF& margins, QPageLayout::Unit unit)
 {
     double perInch = 72.0;
     switch (unit) {
@@ -177,7 +177,7 @@ QMarginsF SystemPrinterService::unprintableMargins(const QString& printer, const
     qprinter.setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
                                                                        : QPageLayout::Portrait);
     const QPageLayout layout = qprinter.pageLayout();
-    QMarginsF margins = ToInches(layout.minimumMargins(), layout.units());
+    QMarginsF margins = toInches(layout.minimumMargins(), layout.units());
     if (orientation == Orientation::Landscape && layout.orientation() != QPageLayout::Landscape)
         margins = QMarginsF(margins.top(), margins.right(), margins.bottom(), margins.left());
     margins_.insert(key, margins);

@@ -12,7 +12,7 @@ namespace {
 
 // The entry of `dir` named `name` by the engine's rule for names found
 // regardless of case; empty when none.
-QString FindEntryNoCase(const QString& dir, const QString& name)
+QString entryNoCase(const QString& dir, const QString& name)
 {
     const QString folder = dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
     const std::string entry =
@@ -39,7 +39,7 @@ QString findFileNoCase(const QString& path)
         if (part == QLatin1String(".") || part == QLatin1String(".."))
             entry = part;
         else
-            entry = FindEntryNoCase(found, part);
+            entry = entryNoCase(found, part);
         if (entry.isEmpty())
             return {};
         if (!found.isEmpty() && !found.endsWith(QLatin1Char('/')))

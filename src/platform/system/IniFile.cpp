@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 // The name of a "[section]" line, or a null string when the line is not one.
-QString SectionName(const QString& line)
+QString sectionName(const QString& line)
 {
     const QString text = line.trimmed();
     if (!text.startsWith(QLatin1Char('[')))
@@ -27,7 +27,7 @@ QString SectionName(const QString& line)
 }
 
 // Splits a "key=value" line; false for comments, blanks and other lines.
-bool SplitKeyLine(const QString& line, QString* key, QString* value)
+bool splitKeyLine(const QString& line, QString* key, QString* value)
 {
     const QString text = line.trimmed();
     if (text.isEmpty() || text.startsWith(QLatin1Char(';')) || text.startsWith(QLatin1Char('[')))
@@ -45,13 +45,13 @@ bool SplitKeyLine(const QString& line, QString* key, QString* value)
     return true;
 }
 
-bool ValidSection(const QString& section)
+bool validSection(const QString& section)
 {
     return !section.contains(QLatin1Char(']')) && !section.contains(QLatin1Char('\n')) &&
            !section.contains(QLatin1Char('\r'));
 }
 
-bool ValidKey(const QString& key)
+bool validKey(const QString& key)
 {
     const QString name = key.trimmed();
     return !name.isEmpty() && !name.contains(QLatin1Char('=')) && !name.contains(QLatin1Char('\n')) &&
@@ -59,7 +59,7 @@ bool ValidKey(const QString& key)
            !name.startsWith(QLatin1Char('['));
 }
 
-QString OneLine(QString value)
+QString oneLine(QString value)
 {
     value.replace(QLatin1String("\r\n"), QLatin1String(" "));
     value.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -69,7 +69,7 @@ QString OneLine(QString value)
 
 // Files written by this program are UTF-8; a file that is not valid UTF-8
 // came from a Windows tool and is read as Windows-1252.
-QString Decode(const QByteArray& bytes, bool* byteOrderMark)
+QString decodeIniText(const QByteArray& bytes, bool* byteOrderMark)
 {
     *byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
     QStringDecoder utf8(QStringConverter::Utf8);
@@ -105,7 +105,7 @@ IniFile::Content IniFile::load() const
         content.readable = false;
         return content;
     }
-    const QString text = Decode(bytes, &content.byteOrderMark);
+    const QString text = decodeIniText(bytes, &content.byteOrderMark);
     if (text.contains(QLatin1String("\r\n")))
         content.newline = QStringLiteral("\r\n");
     content.lines = text.split(QLatin1Char('\n'));
@@ -146,7 +146,7 @@ IniFile::Section IniFile::findSection(const QStringList& lines, const QString& s
     Section at;
     const QString wanted = section.trimmed();
     for (int i = 0; i < lines.size(); ++i) {
-        const QString name = SectionName(lines[i]);
+        const QString name = sectionName(lines[i]);
         if (name.isNull())
             continue;
         if (at.header >= 0) {
@@ -166,7 +166,7 @@ int IniFile::findKey(const QStringList& lines, const Section& at, const QString&
     const QString wanted = key.trimmed();
     for (int i = at.header + 1; at.header >= 0 && i < at.end; ++i) {
         QString name;
-        if (SplitKeyLine(lines[i], &name, nullptr) && name.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (splitKeyLine(lines[i], &name, nullptr) && name.compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -177,7 +177,7 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     const Content content = load();
     const int line = findKey(content.lines, findSection(content.lines, section), key);
     QString value;
-    if (line < 0 || !SplitKeyLine(content.lines[line], nullptr, &value))
+    if (line < 0 || !splitKeyLine(content.lines[line], nullptr, &value))
         return defaultValue;
     return value;
 }
@@ -214,7 +214,7 @@ QStringList IniFile::readSection(const QString& section) const
     QStringList keys;
     for (int i = at.header + 1; at.header >= 0 && i < at.end; ++i) {
         QString name;
-        if (SplitKeyLine(content.lines[i], &name, nullptr) && !keys.contains(name, Qt::CaseInsensitive))
+        if (splitKeyLine(content.lines[i], &name, nullptr) && !keys.contains(name, Qt::CaseInsensitive))
             keys << name;
     }
     return keys;
@@ -222,12 +222,12 @@ QStringList IniFile::readSection(const QString& section) const
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    if (!ValidSection(section) || !ValidKey(key))
+    if (!validSection(section) || !validKey(key))
         return false;
     Content content = load();
     if (!content.readable)
         return false;
-    const QString line = key.trimmed() + QLatin1Char('=') + OneLine(value).trimmed();
+    const QString line = key.trimmed() + QLatin1Char('=') + oneLine(value).trimmed();
     const Section at = findSection(content.lines, section);
     if (at.header < 0) {
         if (!content.lines.isEmpty() && !content.lines.last().trimmed().isEmpty())
@@ -239,8 +239,8 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     if (existing >= 0) {
         // The key keeps the spelling it has in the file.
         QString name;
-        SplitKeyLine(content.lines[existing], &name, nullptr);
-        content.lines[existing] = name + QLatin1Char('=') + OneLine(value).trimmed();
+        splitKeyLine(content.lines[existing], &name, nullptr);
+        content.lines[existing] = name + QLatin1Char('=') + oneLine(value).trimmed();
         return save(content);
     }
     // A new key goes after the section's last line, before the blank lines

@@ -5,7 +5,7 @@ namespace platform {
 namespace {
 
 // The description without a trailing "(patterns)" that repeats `patterns`.
-QString WithoutShownPatterns(const QString& description, const QStringList& patterns)
+QString withoutShownPatterns(const QString& description, const QStringList& patterns)
 {
     for (const QChar separator : {QLatin1Char(' '), QLatin1Char(';')}) {
         const QString shown = QLatin1Char('(') + patterns.join(separator) + QLatin1Char(')');
@@ -37,7 +37,7 @@ QStringList fileDialogNameFilters(const QString& filter)
         // QFileDialog takes the patterns from the last parentheses, so they
         // are always added, and a copy already in the description dropped.
         const QString shown = QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-        const QString text = WithoutShownPatterns(description, patterns);
+        const QString text = withoutShownPatterns(description, patterns);
         result << (text.isEmpty() ? shown : text + QLatin1Char(' ') + shown);
     }
     return result;

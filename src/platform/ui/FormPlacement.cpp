@@ -19,7 +19,7 @@ constexpr int kBaseDotsPerInch = 96;
 
 QPointer<QWidget> g_mainWindow;
 
-QString ClassName(const QWidget* window)
+QString windowClassName(const QWidget* window)
 {
     QString name = QString::fromLatin1(window->metaObject()->className());
     const qsizetype colons = name.lastIndexOf(QLatin1String("::"));
@@ -28,7 +28,7 @@ QString ClassName(const QWidget* window)
     return name;
 }
 
-QScreen* ScreenOf(const QWidget* window)
+QScreen* screenOf(const QWidget* window)
 {
     if (QScreen* screen = window->screen())
         return screen;
@@ -36,7 +36,7 @@ QScreen* ScreenOf(const QWidget* window)
 }
 
 // The screen that holds the largest part of `rect`; nullptr when none does.
-QScreen* ScreenHolding(const QRect& rect)
+QScreen* screenHolding(const QRect& rect)
 {
     QScreen* best = nullptr;
     qint64 bestArea = 0;
@@ -52,7 +52,7 @@ QScreen* ScreenHolding(const QRect& rect)
 }
 
 // Windows with a maximise button get the system menu too.
-void AddSystemMenu(QWidget* window)
+void addSystemMenu(QWidget* window)
 {
     const Qt::WindowFlags flags = window->windowFlags();
     if (!(flags & Qt::WindowMaximizeButtonHint) || (flags & Qt::WindowSystemMenuHint))
@@ -75,9 +75,9 @@ QString placementSection(const QString& className, int dotsPerInch)
 
 QString placementSection(const QWidget* window)
 {
-    const QScreen* screen = ScreenOf(window);
+    const QScreen* screen = screenOf(window);
     const int dotsPerInch = screen ? qRound(screen->logicalDotsPerInch()) : kBaseDotsPerInch;
-    return placementSection(ClassName(window), dotsPerInch);
+    return placementSection(windowClassName(window), dotsPerInch);
 }
 
 void setMainWindow(QWidget* window)
@@ -113,7 +113,7 @@ void RestoreFormPlacement(QWidget* window)
     QScreen* screen = nullptr;
     QRect rect(left, top, right - left, bottom - top);
     if (bottom != 0 && right > left && bottom > top)
-        screen = ScreenHolding(rect);
+        screen = screenHolding(rect);
     if (screen) {
         // Pulled back inside the right and bottom edges, keeping the size;
         // a left or top before the screen's edge stays as stored.
@@ -153,7 +153,7 @@ void CenterOnMainWindow(QWidget* window)
 {
     if (!window)
         return;
-    AddSystemMenu(window);
+    addSystemMenu(window);
     // A window not yet shown nor sized still has the default size; its
     // layout gives the size it will be shown with.
     if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized))
@@ -164,11 +164,11 @@ void CenterOnMainWindow(QWidget* window)
     QRect over;
     QScreen* screen = nullptr;
     if (!main || main == window || main->isMaximized()) {
-        screen = ScreenOf(main ? main : window);
+        screen = screenOf(main ? main : window);
         over = screen ? screen->geometry() : QRect(QPoint(0, 0), size);
     } else {
         over = main->geometry();
-        screen = ScreenOf(main);
+        screen = screenOf(main);
     }
     // Integer division truncates toward zero, as intended for a window
     // larger than the one it is centred over.

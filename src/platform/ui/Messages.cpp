@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 
-bool AskYesNoWithDefault(const QString& text, const QString& title, MessageAnswer defaultAnswer)
+bool askYesNoWithDefault(const QString& text, const QString& title, MessageAnswer defaultAnswer)
 {
     MessageRequest request;
     request.icon = MessageIcon::Question;
@@ -30,12 +30,12 @@ void ShowInformation(const QString& text)
 
 bool AskYesNo(const QString& text, const QString& title)
 {
-    return AskYesNoWithDefault(text, title, MessageAnswer::Yes);
+    return askYesNoWithDefault(text, title, MessageAnswer::Yes);
 }
 
 bool AskYesNoDefaultNo(const QString& text, const QString& title)
 {
-    return AskYesNoWithDefault(text, title, MessageAnswer::No);
+    return askYesNoWithDefault(text, title, MessageAnswer::No);
 }
 
 void showError(const QString& text)

@@ -17,7 +17,7 @@ namespace platform {
 
 namespace {
 
-QWidget* DialogParent()
+QWidget* dialogParent()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
@@ -26,7 +26,7 @@ QWidget* DialogParent()
     return MainWindow();
 }
 
-QMessageBox::Icon ToQt(MessageIcon icon)
+QMessageBox::Icon toQt(MessageIcon icon)
 {
     switch (icon) {
     case MessageIcon::None: return QMessageBox::NoIcon;
@@ -38,7 +38,7 @@ QMessageBox::Icon ToQt(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButton ToQt(MessageAnswer answer)
+QMessageBox::StandardButton toQt(MessageAnswer answer)
 {
     switch (answer) {
     case MessageAnswer::Ok: return QMessageBox::Ok;
@@ -49,7 +49,7 @@ QMessageBox::StandardButton ToQt(MessageAnswer answer)
     return QMessageBox::Ok;
 }
 
-QMessageBox::StandardButtons ToQt(MessageButtons buttons)
+QMessageBox::StandardButtons toQt(MessageButtons buttons)
 {
     switch (buttons) {
     case MessageButtons::Ok: return QMessageBox::Ok;
@@ -60,7 +60,7 @@ QMessageBox::StandardButtons ToQt(MessageButtons buttons)
     return QMessageBox::Ok;
 }
 
-void SetUp(QFileDialog& dialog, const FileDialogRequest& request)
+void setUpDialog(QFileDialog& dialog, const FileDialogRequest& request)
 {
     // Qt's own dialog, because it can match "*.dbf" against "ADD0001.DBF";
     // the desktop's dialogs match patterns case-sensitively.
@@ -76,7 +76,7 @@ void SetUp(QFileDialog& dialog, const FileDialogRequest& request)
         dialog.selectFile(request.fileName);
 }
 
-std::optional<QString> RunFileDialog(QFileDialog& dialog)
+std::optional<QString> runFileDialog(QFileDialog& dialog)
 {
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -90,10 +90,10 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog)
 
 MessageAnswer QtUserInterface::showMessage(const MessageRequest& request)
 {
-    QMessageBox box(ToQt(request.icon), request.title, toDisplayText(request.text), ToQt(request.buttons),
-                    DialogParent());
+    QMessageBox box(toQt(request.icon), request.title, toDisplayText(request.text), toQt(request.buttons),
+                    dialogParent());
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(ToQt(request.defaultAnswer));
+    box.setDefaultButton(toQt(request.defaultAnswer));
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return MessageAnswer::Ok;
@@ -106,7 +106,7 @@ MessageAnswer QtUserInterface::showMessage(const MessageRequest& request)
 
 std::optional<QString> QtUserInterface::getText(const TextInputRequest& request)
 {
-    QInputDialog dialog(DialogParent());
+    QInputDialog dialog(dialogParent());
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(request.title);
     dialog.setLabelText(toDisplayText(request.prompt));
@@ -122,26 +122,26 @@ std::optional<QString> QtUserInterface::getText(const TextInputRequest& request)
 
 std::optional<QString> QtUserInterface::getOpenFileName(const FileDialogRequest& request)
 {
-    QFileDialog dialog(DialogParent(), request.title, request.directory);
+    QFileDialog dialog(dialogParent(), request.title, request.directory);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    SetUp(dialog, request);
-    return RunFileDialog(dialog);
+    setUpDialog(dialog, request);
+    return runFileDialog(dialog);
 }
 
 std::optional<QString> QtUserInterface::getSaveFileName(const FileDialogRequest& request)
 {
-    QFileDialog dialog(DialogParent(), request.title, request.directory);
+    QFileDialog dialog(dialogParent(), request.title, request.directory);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    SetUp(dialog, request);
-    return RunFileDialog(dialog);
+    setUpDialog(dialog, request);
+    return runFileDialog(dialog);
 }
 
 std::optional<QFont> QtUserInterface::getFont(const QFont& initial, const QString& title)
 {
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, DialogParent(), title);
+    const QFont font = QFontDialog::getFont(&ok, initial, dialogParent(), title);
     if (!ok)
         return std::nullopt;
     return font;
@@ -149,7 +149,7 @@ std::optional<QFont> QtUserInterface::getFont(const QFont& initial, const QStrin
 
 std::optional<QColor> QtUserInterface::getColor(const QColor& initial, const QString& title)
 {
-    const QColor color = QColorDialog::getColor(initial, DialogParent(), title);
+    const QColor color = QColorDialog::getColor(initial, dialogParent(), title);
     if (!color.isValid())
         return std::nullopt;
     return color;

@@ -4,7 +4,7 @@ namespace platform {
 
 namespace {
 
-bool Offers(MessageButtons buttons, MessageAnswer answer)
+bool offers(MessageButtons buttons, MessageAnswer answer)
 {
     switch (buttons) {
     case MessageButtons::Ok: return answer == MessageAnswer::Ok;
@@ -113,7 +113,7 @@ MessageAnswer ScriptedUserInterface::showMessage(const MessageRequest& request)
 
     MessageAnswer result = dismissedAnswer(request.buttons);
     const bool messageQueued = !answers_.empty() && answers_.front().kind == AnswerKind::Message;
-    if (messageQueued && Offers(request.buttons, answers_.front().message)) {
+    if (messageQueued && offers(request.buttons, answers_.front().message)) {
         result = answers_.front().message;
         answers_.pop_front();
         entry.answered = true;

@@ -22,7 +22,7 @@ constexpr char kConnectedProperty[] = "qpWhatsThisConnected";
 constexpr char kSuspendedProperty[] = "qpWhatsThisSuspended";
 
 // The control's own context menu where it has a useful one.
-QMenu* StandardMenu(QWidget* control, const QPoint& pos)
+QMenu* standardMenu(QWidget* control, const QPoint& pos)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         return edit->createStandardContextMenu();
@@ -33,7 +33,7 @@ QMenu* StandardMenu(QWidget* control, const QPoint& pos)
     return nullptr;
 }
 
-void ShowMenu(QWidget* control, const QPoint& pos)
+void showPopupMenu(QWidget* control, const QPoint& pos)
 {
     if (isWhatsThisSuspended(control))
         return;
@@ -43,7 +43,7 @@ void ShowMenu(QWidget* control, const QPoint& pos)
         origin = area->viewport();
     const QPoint global = origin->mapToGlobal(pos);
 
-    QMenu* menu = StandardMenu(control, pos);
+    QMenu* menu = standardMenu(control, pos);
     if (menu) {
         menu->setParent(control, menu->windowFlags());
         menu->addSeparator();
@@ -75,7 +75,7 @@ void setWhatsThisText(QWidget* control, const QString& text)
     control->setProperty(kConnectedProperty, true);
     control->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(control, &QWidget::customContextMenuRequested, control,
-                     [control](const QPoint& pos) { ShowMenu(control, pos); });
+                     [control](const QPoint& pos) { showPopupMenu(control, pos); });
 }
 
 QString whatsThisText(const QWidget* control)
