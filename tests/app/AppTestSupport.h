@@ -15,7 +15,7 @@
 // modal widget. Gives up after about five seconds, so that a dialog that
 // never comes fails the test's expectations instead of hanging it.
 template <class T>
-void WhenModal(std::function<void(T*)> act)
+void whenModal(std::function<void(T*)> act)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
@@ -34,19 +34,19 @@ void WhenModal(std::function<void(T*)> act)
 }
 
 // The page the help window shows, or an empty URL when it is closed.
-inline QUrl HelpSource()
+inline QUrl helpSource()
 {
     platform::HelpWindow* window = platform::HelpWindow::instance();
     return window ? window->browser()->source() : QUrl();
 }
 
-inline QUrl HelpTopicUrl(int context)
+inline QUrl helpTopicUrl(int context)
 {
     platform::HelpBrowser browser;
     return browser.topicUrl(context);
 }
 
-inline void CloseHelp()
+inline void closeHelp()
 {
     delete platform::HelpWindow::instance();
 }

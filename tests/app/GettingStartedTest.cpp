@@ -25,7 +25,7 @@ namespace {
 
 class GettingStartedTest : public ::testing::Test {
 protected:
-    void TearDown() override { CloseHelp(); }
+    void TearDown() override { closeHelp(); }
     QString stored() const
     {
         return platform::IniFile(platform::SettingsFile())
@@ -126,11 +126,11 @@ TEST_F(GettingStartedTest, EachLinkOpensItsHelpTopic)
     GettingStartedPage* page = window.page();
     for (const auto& [text, context] : links) {
         SCOPED_TRACE(text);
-        CloseHelp();
+        closeHelp();
         const QRect where = page->linkRect(QLatin1String(text));
         ASSERT_FALSE(where.isEmpty());
         QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, where.center());
-        EXPECT_EQ(HelpSource(), HelpTopicUrl(context));
+        EXPECT_EQ(helpSource(), helpTopicUrl(context));
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(GettingStartedTest, TheCheckBoxKeepsTheSettingHoweverTheWindowCloses)
 TEST_F(GettingStartedTest, ShowGettingStartedRunsTheWindowUntilOk)
 {
     bool shown = false;
-    WhenModal<TGettingStarted>([&shown](TGettingStarted* window) {
+    whenModal<TGettingStarted>([&shown](TGettingStarted* window) {
         shown = true;
         QTest::mouseClick(dontShow(*window), Qt::LeftButton);
         window->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();

@@ -35,13 +35,13 @@ TEST(HelpButtonTest, EachDialogOpensItsOwnTopic)
     };
     for (const auto& [context, make] : dialogs) {
         SCOPED_TRACE(context);
-        CloseHelp();
+        closeHelp();
         std::unique_ptr<QDialog> dialog = make();
         dialog->show();
         dialog->findChild<QPushButton*>(QStringLiteral("HelpButton"))->click();
-        EXPECT_EQ(HelpSource(), HelpTopicUrl(context));
+        EXPECT_EQ(helpSource(), helpTopicUrl(context));
         EXPECT_TRUE(dialog->isVisible());
-        CloseHelp();
+        closeHelp();
     }
     EXPECT_TRUE(user.shown().empty());
 }

@@ -138,7 +138,7 @@ TEST_F(NewDatabaseTest, CreatesTheFileWithTheWidthsOfNewFiles)
 {
     platform::IniFile(platform::SettingsFile())
         .writeInteger(QStringLiteral("NewFileFieldLengths"), QStringLiteral("FieldCITY"), 80);
-    WhenModal<TNewDataBaseName>([](TNewDataBaseName* dialog) {
+    whenModal<TNewDataBaseName>([](TNewDataBaseName* dialog) {
         auto* edit = nameEdit(*dialog);
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("Clients"));
@@ -157,7 +157,7 @@ TEST_F(NewDatabaseTest, CreatesTheFileWithTheWidthsOfNewFiles)
 TEST_F(NewDatabaseTest, AnExistingFileIsNotTouched)
 {
     touch("Clients.dbf");
-    WhenModal<TNewDataBaseName>([](TNewDataBaseName* dialog) {
+    whenModal<TNewDataBaseName>([](TNewDataBaseName* dialog) {
         nameEdit(*dialog)->setText(QStringLiteral("CLIENTS"));
         button(*dialog, "OkButton")->click();
     });
@@ -169,7 +169,7 @@ TEST_F(NewDatabaseTest, AnExistingFileIsNotTouched)
 
 TEST_F(NewDatabaseTest, CancelCreatesNothing)
 {
-    WhenModal<TNewDataBaseName>([](TNewDataBaseName* dialog) { button(*dialog, "CancelButton")->click(); });
+    whenModal<TNewDataBaseName>([](TNewDataBaseName* dialog) { button(*dialog, "CancelButton")->click(); });
     EXPECT_EQ(app::createNewDatabase(nullptr), QString());
     EXPECT_TRUE(user_.shown().empty());
     EXPECT_TRUE(QDir(home_.path() + "DATA").entryList(QDir::Files).isEmpty());
@@ -177,8 +177,8 @@ TEST_F(NewDatabaseTest, CancelCreatesNothing)
 
 TEST_F(NewDatabaseTest, FieldLengthsChosenInTheDialogShapeTheNewFile)
 {
-    WhenModal<TNewDataBaseName>([](TNewDataBaseName* dialog) {
-        WhenModal<app::TSpecifyFieldLengths>([dialog](app::TSpecifyFieldLengths* lengths) {
+    whenModal<TNewDataBaseName>([](TNewDataBaseName* dialog) {
+        whenModal<app::TSpecifyFieldLengths>([dialog](app::TSpecifyFieldLengths* lengths) {
             lengths->box(data::lfLNAME)->setText(QStringLiteral("75"));
             lengths->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
             button(*dialog, "OkButton")->click();

@@ -45,12 +45,12 @@ const char* const kStatusTexts[] = {
 const std::vector<std::string> kRows = {"zz", "Ab", "gone", "bc"};
 const std::vector<std::string> kKeptInTagOrder = {"Ab", "bc", "zz"};
 
-std::string Encode(const QString& path)
+std::string encodePath(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
 }
 
-const char* KeyField(SystemTable table)
+const char* keyField(SystemTable table)
 {
     return table == SystemTable::CityStateZip ? "STATE" : "DESCRIPT";
 }
@@ -80,12 +80,12 @@ protected:
         QDir().mkpath(home_.path() + QStringLiteral("sysdata"));
         QFile::remove(fileOf(table));
         QFile::remove(indexOf(table));
-        xbase::Table::create(Encode(fileOf(table)), data::systemTableLayoutOf(table).fields);
+        xbase::Table::create(encodePath(fileOf(table)), data::systemTableLayoutOf(table).fields);
         {
-            auto engine = xbase::Table::open(Encode(fileOf(table)));
+            auto engine = xbase::Table::open(encodePath(fileOf(table)));
             for (const std::string& value : kRows) {
                 engine->append();
-                engine->setString(engine->fieldIndex(KeyField(table)), value);
+                engine->setString(engine->fieldIndex(keyField(table)), value);
                 engine->post();
                 if (value == "gone")
                     engine->deleteRecord();
@@ -112,13 +112,13 @@ protected:
     std::vector<std::string> valuesInTagOrder(SystemTable table) const
     {
         std::vector<std::string> values;
-        auto engine = xbase::Table::open(Encode(fileOf(table)), xbase::OpenMode::ReadOnly);
+        auto engine = xbase::Table::open(encodePath(fileOf(table)), xbase::OpenMode::ReadOnly);
         const int tag = engine->tagOrdinal(data::systemTableLayoutOf(table).tagName);
         if (tag == 0)
             return values;
         engine->setOrder(tag);
         for (bool on = engine->first(); on; on = engine->next())
-            values.push_back(engine->getString(engine->fieldIndex(KeyField(table))));
+            values.push_back(engine->getString(engine->fieldIndex(keyField(table))));
         EXPECT_TRUE(engine->checkIndexes().empty());
         return values;
     }

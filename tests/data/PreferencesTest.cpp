@@ -19,7 +19,7 @@ using namespace data;
 
 namespace {
 
-QString Flag(bool value)
+QString flagText(bool value)
 {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -37,10 +37,10 @@ struct KeyCase {
 
 std::function<QString()> FlagReader(bool AddingPreferences::*member)
 {
-    return [member] { return Flag(readAddingPreferences().*member); };
+    return [member] { return flagText(readAddingPreferences().*member); };
 }
 
-std::vector<KeyCase> AllKeys()
+std::vector<KeyCase> allKeys()
 {
     using A = AddingPreferences;
     const QString no = QStringLiteral("0");
@@ -82,7 +82,7 @@ std::vector<KeyCase> AllKeys()
     keys.push_back({"Adding", "DefaultCountry", [] { return readAddingPreferences().defaultCountry; }, QString(),
                     QStringLiteral("Canada"), QStringLiteral("Canada")});
 
-    keys.push_back({"Misc", "GettingStarted", [] { return Flag(readGettingStarted()); }, no, yes, yes});
+    keys.push_back({"Misc", "GettingStarted", [] { return flagText(readGettingStarted()); }, no, yes, yes});
 
     for (const char* section : {"Letter", "Label"}) {
         const QString s = QLatin1String(section);
@@ -90,8 +90,8 @@ std::vector<KeyCase> AllKeys()
                         QStringLiteral("Arial"), QStringLiteral("Courier New"), QStringLiteral("Courier New")});
         keys.push_back({section, "DefaultFontSize", [s] { return QString::number(readDefaultFont(s).pointSize); },
                         QStringLiteral("10"), QStringLiteral("14"), QStringLiteral("14")});
-        keys.push_back({section, "DefaultFontBold", [s] { return Flag(readDefaultFont(s).bold); }, no, yes, yes});
-        keys.push_back({section, "DefaultFontItalic", [s] { return Flag(readDefaultFont(s).italic); }, no, yes, yes});
+        keys.push_back({section, "DefaultFontBold", [s] { return flagText(readDefaultFont(s).bold); }, no, yes, yes});
+        keys.push_back({section, "DefaultFontItalic", [s] { return flagText(readDefaultFont(s).italic); }, no, yes, yes});
     }
 
     keys.push_back({"Envelope Feed", "Orientation", [] { return QString::number(readEnvelopeFeed().orientation); },
@@ -101,7 +101,7 @@ std::vector<KeyCase> AllKeys()
     keys.push_back({"Envelope Feed", "Position", [] { return QString::number(readEnvelopeFeed().position); },
                     QStringLiteral("2"), no, no});
     keys.push_back({"Envelope Feed", "ClockWiseRotation",
-                    [] { return Flag(readEnvelopeFeed().clockwiseRotation); }, no, yes, yes});
+                    [] { return flagText(readEnvelopeFeed().clockwiseRotation); }, no, yes, yes});
 
     keys.push_back({"Envelope Printer", "Printer", [] { return readEnvelopePrinter(1).printer; }, QString(),
                     QStringLiteral("PDF file"), QStringLiteral("PDF file")});
@@ -136,7 +136,7 @@ protected:
 
 TEST_F(PreferencesTest, EveryKeyHasItsDefaultAndReadsItsStoredValue)
 {
-    for (const KeyCase& c : AllKeys()) {
+    for (const KeyCase& c : allKeys()) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
         EXPECT_EQ(c.read(), c.defaultValue);
         // Keys compare without regard to case, as in any INI file.
@@ -159,7 +159,7 @@ TEST_F(PreferencesTest, TheAddingPreferencesAreWrittenAsAWhole)
     EXPECT_EQ(keys.size(), 29);
     for (const AddingFlag& flag : kAddingFlags) {
         const bool on = preferences.*flag.member;
-        EXPECT_EQ(stored("Adding", flag.key), Flag(on)) << flag.key;
+        EXPECT_EQ(stored("Adding", flag.key), flagText(on)) << flag.key;
     }
     EXPECT_EQ(stored("Adding", "Skipcomments2"), "1");
     EXPECT_EQ(stored("Adding", "DefaultCountry"), "USA");

@@ -41,19 +41,19 @@ const TableCase kTables[] = {
     {SystemTable::CityStateZip, OpenCityStateZipTable, "CSZ.DBF", "STATE"},
 };
 
-std::string Encode(const QString& path)
+std::string encodePath(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
 }
 
-QByteArray ReadAll(const QString& path)
+QByteArray readAllOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // "NAME type length.decimals" of every field, separated by blanks.
-std::string FieldList(const xbase::Table& table)
+std::string fieldList(const xbase::Table& table)
 {
     std::string list;
     for (const xbase::Field& f : table.fields()) {
@@ -65,7 +65,7 @@ std::string FieldList(const xbase::Table& table)
 }
 
 // The values of `field` in the order of the table's tag.
-std::vector<std::string> ValuesInTagOrder(xbase::Table& table, const char* tag, const char* field)
+std::vector<std::string> valuesInTagOrder(xbase::Table& table, const char* tag, const char* field)
 {
     std::vector<std::string> values;
     table.setOrder(std::string_view(tag));
@@ -90,8 +90,8 @@ protected:
                         const std::vector<size_t>& deleted = {})
     {
         QDir().mkpath(sysdata());
-        xbase::Table::create(Encode(fileOf(c)), systemTableLayoutOf(c.table).fields);
-        auto table = xbase::Table::open(Encode(fileOf(c)));
+        xbase::Table::create(encodePath(fileOf(c)), systemTableLayoutOf(c.table).fields);
+        auto table = xbase::Table::open(encodePath(fileOf(c)));
         for (size_t i = 0; i < values.size(); ++i) {
             table->append();
             table->setString(table->fieldIndex(c.keyField), values[i]);
@@ -130,7 +130,7 @@ TEST_F(SystemTablesTest, CreatesAMissingTableWithItsFieldsAndTag)
         EXPECT_TRUE(table.isActive());
         EXPECT_EQ(table.path(), fileOf(e.c));
         xbase::Table& engine = *table.engine();
-        EXPECT_EQ(FieldList(engine), e.fields);
+        EXPECT_EQ(fieldList(engine), e.fields);
         EXPECT_EQ(engine.recordCount(), 0u);
         EXPECT_EQ(engine.order(), 0);  // the callers choose the order
         const int tag = engine.tagOrdinal("DESCRIPT");
@@ -166,7 +166,7 @@ TEST_F(SystemTablesTest, AMissingIndexIsRebuiltSilentlyAndTheRowsStay)
         EXPECT_EQ(table.recordCount(), 3u);
         EXPECT_EQ(table.engine()->order(), 0);
         const char* tag = systemTableLayoutOf(c.table).tagName;
-        EXPECT_EQ(ValuesInTagOrder(*table.engine(), tag, c.keyField),
+        EXPECT_EQ(valuesInTagOrder(*table.engine(), tag, c.keyField),
                   (std::vector<std::string>{"Ab", "bc", "ca"}));
         EXPECT_TRUE(table.engine()->checkIndexes().empty());
     }
@@ -179,7 +179,7 @@ TEST_F(SystemTablesTest, AnIndexWithoutTheTagOrUnreadableIsRepaired)
     const TableCase& report = kTables[1];
     createWithRows(report, {"b", "a"});
     {
-        auto engine = xbase::Table::open(Encode(fileOf(report)));
+        auto engine = xbase::Table::open(encodePath(fileOf(report)));
         engine->createTag("BYBINARY", "BINARY");
     }
     const TableCase& letter = kTables[0];
@@ -193,11 +193,11 @@ TEST_F(SystemTablesTest, AnIndexWithoutTheTagOrUnreadableIsRepaired)
     platform::DataTable table;
     ASSERT_TRUE(OpenReportTable(table));
     EXPECT_GT(table.engine()->tagOrdinal("BYBINARY"), 0);
-    EXPECT_EQ(ValuesInTagOrder(*table.engine(), "DESCRIPT", "DESCRIPT"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(valuesInTagOrder(*table.engine(), "DESCRIPT", "DESCRIPT"), (std::vector<std::string>{"a", "b"}));
 
     ASSERT_TRUE(OpenLetterTable(table));
     EXPECT_TRUE(table.engine()->indexProblem().empty());
-    EXPECT_EQ(ValuesInTagOrder(*table.engine(), "DESCRIPT", "DESCRIPT"), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(valuesInTagOrder(*table.engine(), "DESCRIPT", "DESCRIPT"), (std::vector<std::string>{"x", "y"}));
     EXPECT_TRUE(table.engine()->checkIndexes().empty());
 }
 
@@ -222,19 +222,19 @@ TEST_F(SystemTablesTest, ATableThatExistsButCannotBeOpenedIsNeverCreatedOver)
         EXPECT_FALSE(refused);
         EXPECT_EQ(refused.text(), message);
         EXPECT_FALSE(table.isActive());
-        EXPECT_EQ(ReadAll(fileOf(c)), damaged.toUtf8());
+        EXPECT_EQ(readAllOf(fileOf(c)), damaged.toUtf8());
 
         // In use elsewhere: the rows stay.
         ASSERT_TRUE(QFile::remove(fileOf(c)));
         createWithRows(c, {"kept"});
-        const QByteArray before = ReadAll(fileOf(c));
+        const QByteArray before = readAllOf(fileOf(c));
         {
-            auto holder = xbase::Table::open(Encode(fileOf(c)), xbase::OpenMode::Exclusive);
+            auto holder = xbase::Table::open(encodePath(fileOf(c)), xbase::OpenMode::Exclusive);
             const Outcome inUse = c.open(table, xbase::OpenMode::Exclusive);
             EXPECT_FALSE(inUse);
             EXPECT_EQ(inUse.text(), message);
         }
-        EXPECT_EQ(ReadAll(fileOf(c)), before);
+        EXPECT_EQ(readAllOf(fileOf(c)), before);
         ASSERT_TRUE(c.open(table, xbase::OpenMode::Exclusive));
         EXPECT_EQ(table.recordCount(), 1u);
         table.close();
@@ -255,9 +255,9 @@ TEST_F(SystemTablesTest, FindsTheFolderAndFilesInAnyLetterCase)
 {
     const QString upperFolder = home_.path() + QStringLiteral("SYSDATA/");
     ASSERT_TRUE(QDir().mkpath(upperFolder));
-    xbase::Table::create(Encode(upperFolder + QStringLiteral("letter.dbf")), systemTableLayoutOf(SystemTable::Letter).fields);
+    xbase::Table::create(encodePath(upperFolder + QStringLiteral("letter.dbf")), systemTableLayoutOf(SystemTable::Letter).fields);
     {
-        auto engine = xbase::Table::open(Encode(upperFolder + QStringLiteral("letter.dbf")));
+        auto engine = xbase::Table::open(encodePath(upperFolder + QStringLiteral("letter.dbf")));
         engine->append();
         engine->setString(0, "Found");
         engine->post();
@@ -290,7 +290,7 @@ TEST_F(SystemTablesTest, ANewTableDoesNotInheritTheIndexOfAGoneOne)
     ASSERT_TRUE(OpenEnvelopeTable(table));
     EXPECT_EQ(table.recordCount(), 0u);
     EXPECT_TRUE(table.engine()->checkIndexes().empty());
-    EXPECT_TRUE(ValuesInTagOrder(*table.engine(), "DESCRIPT", "DESCRIPT").empty());
+    EXPECT_TRUE(valuesInTagOrder(*table.engine(), "DESCRIPT", "DESCRIPT").empty());
 }
 
 TEST_F(SystemTablesTest, AReadOnlyOpenRepairsTheIndexToo)
@@ -300,13 +300,13 @@ TEST_F(SystemTablesTest, AReadOnlyOpenRepairsTheIndexToo)
     platform::DataTable table;
     ASSERT_TRUE(OpenLabelTemplateTable(table, xbase::OpenMode::ReadOnly));
     EXPECT_FALSE(table.canModify());
-    EXPECT_EQ(ValuesInTagOrder(*table.engine(), "DESCRIPT", "DESCRIPT"),
+    EXPECT_EQ(valuesInTagOrder(*table.engine(), "DESCRIPT", "DESCRIPT"),
               (std::vector<std::string>{"First", "Second"}));
 
     // Another reader holds it: no repair is possible, the table still opens.
     table.close();
     ASSERT_TRUE(QFile::remove(indexOf(templates)));
-    auto reader = xbase::Table::open(Encode(fileOf(templates)), xbase::OpenMode::ReadOnly);
+    auto reader = xbase::Table::open(encodePath(fileOf(templates)), xbase::OpenMode::ReadOnly);
     ASSERT_TRUE(OpenLabelTemplateTable(table, xbase::OpenMode::ReadOnly));
     EXPECT_EQ(table.engine()->tagOrdinal("DESCRIPT"), 0);
     EXPECT_EQ(table.recordCount(), 2u);
@@ -321,9 +321,9 @@ protected:
 
 TEST_F(DeliveredTablesTest, LabelTemplatesHoldTheCatalogueAndTheDefaultTemplate)
 {
-    auto table = xbase::Table::open(Encode(delivered("LBLTPL.DBF")), xbase::OpenMode::ReadOnly);
+    auto table = xbase::Table::open(encodePath(delivered("LBLTPL.DBF")), xbase::OpenMode::ReadOnly);
     EXPECT_EQ(table->recordCount(), 1686u);
-    EXPECT_EQ(FieldList(*table),
+    EXPECT_EQ(fieldList(*table),
               "DESCRIPT:C60.0 LBLHEIGHT:N6.3 LBLWIDTH:N6.3 NBRACROSS:N2.0 NBRDOWN:N2.0 TOPMARG:N6.3 LEFTMARG:N6.3 "
               "HORIZPITCH:N6.3 VERTPITCH:N6.3 SHEETWIDTH:N6.3 SHEETDEPTH:N6.3 PRINTER:C2.0 PAPERSIZE:C5.0 "
               "LBLSHAPE:C2.0 MANUFAC:C10.0 PRODTYPE:C25.0 MIDEXTRAX:N6.3 MIDEXTRAY:N6.3 ART:C12.0");
@@ -358,9 +358,9 @@ TEST_F(DeliveredTablesTest, LabelTemplatesHoldTheCatalogueAndTheDefaultTemplate)
 
 TEST_F(DeliveredTablesTest, StateZipRangesFindNewYork)
 {
-    auto table = xbase::Table::open(Encode(delivered("CSZ.DBF")), xbase::OpenMode::ReadOnly);
+    auto table = xbase::Table::open(encodePath(delivered("CSZ.DBF")), xbase::OpenMode::ReadOnly);
     EXPECT_EQ(table->recordCount(), 75u);
-    EXPECT_EQ(FieldList(*table), "NAME:C20.0 STATE:C4.0 LOW_ZIP:C10.0 HIGH_ZIP:C10.0");
+    EXPECT_EQ(fieldList(*table), "NAME:C20.0 STATE:C4.0 LOW_ZIP:C10.0 HIGH_ZIP:C10.0");
     EXPECT_TRUE(table->checkIndexes().empty());
     ASSERT_GT(table->tagOrdinal("STATE"), 0);
     EXPECT_EQ(table->tagInfo(table->tagOrdinal("STATE")).keyExpression, "UPPER(state)");
@@ -389,19 +389,19 @@ TEST_F(DeliveredTablesTest, EnsureSysdataCopiesWhatIsMissingAndNothingElse)
     const QString to = home.path() + QStringLiteral("sysdata/");
     // The program folder has its own CSZ already (one row), and no LBLTPL.
     ASSERT_TRUE(QDir().mkpath(to));
-    xbase::Table::create(Encode(to + QStringLiteral("csz.dbf")), systemTableLayoutOf(SystemTable::CityStateZip).fields);
+    xbase::Table::create(encodePath(to + QStringLiteral("csz.dbf")), systemTableLayoutOf(SystemTable::CityStateZip).fields);
     {
-        auto own = xbase::Table::open(Encode(to + QStringLiteral("csz.dbf")));
+        auto own = xbase::Table::open(encodePath(to + QStringLiteral("csz.dbf")));
         own->append();
         own->setString(own->fieldIndex("STATE"), "XX");
         own->post();
     }
-    const QByteArray ownCsz = ReadAll(to + QStringLiteral("csz.dbf"));
+    const QByteArray ownCsz = readAllOf(to + QStringLiteral("csz.dbf"));
 
     ASSERT_TRUE(ensureSysdata(from));
-    EXPECT_EQ(ReadAll(to + QStringLiteral("LBLTPL.DBF")), ReadAll(delivered("LBLTPL.DBF")));
-    EXPECT_EQ(ReadAll(to + QStringLiteral("LBLTPL.CDX")), ReadAll(delivered("LBLTPL.CDX")));
-    EXPECT_EQ(ReadAll(to + QStringLiteral("csz.dbf")), ownCsz);
+    EXPECT_EQ(readAllOf(to + QStringLiteral("LBLTPL.DBF")), readAllOf(delivered("LBLTPL.DBF")));
+    EXPECT_EQ(readAllOf(to + QStringLiteral("LBLTPL.CDX")), readAllOf(delivered("LBLTPL.CDX")));
+    EXPECT_EQ(readAllOf(to + QStringLiteral("csz.dbf")), ownCsz);
     EXPECT_FALSE(QFile::exists(to + QStringLiteral("CSZ.DBF")));
 
     platform::DataTable table;
@@ -413,9 +413,9 @@ TEST_F(DeliveredTablesTest, EnsureSysdataCopiesWhatIsMissingAndNothingElse)
     table.close();
 
     // Run again: nothing changes; and nothing to copy from is no failure.
-    const QByteArray ownCszIndexed = ReadAll(to + QStringLiteral("csz.dbf"));
+    const QByteArray ownCszIndexed = readAllOf(to + QStringLiteral("csz.dbf"));
     ASSERT_TRUE(ensureSysdata(from));
-    EXPECT_EQ(ReadAll(to + QStringLiteral("csz.dbf")), ownCszIndexed);
+    EXPECT_EQ(readAllOf(to + QStringLiteral("csz.dbf")), ownCszIndexed);
     EXPECT_TRUE(ensureSysdata(QString()));
 }
 
@@ -494,7 +494,7 @@ TEST_F(MksysdataTest, WritesRowsAsTheyStandWithTheTag)
                           QString()}),
               0)
         << errors_.toStdString();
-    auto table = xbase::Table::open(Encode(out()), xbase::OpenMode::ReadOnly);
+    auto table = xbase::Table::open(encodePath(out()), xbase::OpenMode::ReadOnly);
     EXPECT_EQ(table->recordCount(), 2u);
     table->setOrder(std::string_view("STATE"));
     ASSERT_TRUE(table->seek("NL"));

@@ -15,7 +15,7 @@
 #include "platform/db/DataTable.h"
 
 // Failure messages show texts, not their bytes.
-inline void PrintTo(const QString& text, std::ostream* out)
+inline void printTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
 }

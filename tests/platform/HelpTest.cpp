@@ -27,7 +27,7 @@ protected:
         delete HelpWindow::instance();
         platform::setMainWindow(nullptr);
     }
-    static QString Text() { return HelpWindow::instance()->browser()->toPlainText(); }
+    static QString helpText() { return HelpWindow::instance()->browser()->toPlainText(); }
     static QUrl Source() { return HelpWindow::instance()->browser()->source(); }
 
     TempProgramDir home_;
@@ -55,12 +55,12 @@ TEST_F(HelpTest, OpensTheTopicOfTheContextNumber)
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(QFileInfo(Source().toLocalFile()).fileName(), QStringLiteral("1029.html"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillpost Help - The address book window"));
-    EXPECT_TRUE(Text().contains(QStringLiteral("one record at a time")));
+    EXPECT_TRUE(helpText().contains(QStringLiteral("one record at a time")));
 
     // One window: the next topic replaces the page in the same window.
     platform::ShowHelpTopic(1074);
     EXPECT_EQ(HelpWindow::instance(), window);
-    EXPECT_TRUE(Text().contains(QStringLiteral("Print preview")));
+    EXPECT_TRUE(helpText().contains(QStringLiteral("Print preview")));
 
     // Back returns to the first topic.
     auto* back = window->findChild<QToolButton*>(QStringLiteral("BackButton"));
@@ -75,7 +75,7 @@ TEST_F(HelpTest, ANumberWithoutATopicSaysSo)
     platform::ShowHelpTopic(4711);
     ASSERT_NE(HelpWindow::instance(), nullptr);
     EXPECT_EQ(Source(), platform::HelpBrowser::missingTopicUrl(4711));
-    EXPECT_TRUE(Text().contains(QStringLiteral("There is no help topic for context number 4711.")));
+    EXPECT_TRUE(helpText().contains(QStringLiteral("There is no help topic for context number 4711.")));
     // Its link leads to the contents.
     emit HelpWindow::instance()->browser()->anchorClicked(QUrl(QStringLiteral("help:contents")));
     EXPECT_EQ(Source(), platform::HelpBrowser::contentsUrl());
@@ -87,7 +87,7 @@ TEST_F(HelpTest, ContentsListsEveryTopicByTitle)
     HelpWindow* window = HelpWindow::instance();
     window->findChild<QToolButton*>(QStringLiteral("ContentsButton"))->click();
     EXPECT_EQ(Source(), platform::HelpBrowser::contentsUrl());
-    const QString text = Text();
+    const QString text = helpText();
     const platform::HelpTopics topics;
     ASSERT_GE(topics.topics().size(), 12u);
     qsizetype previous = -1;
@@ -106,7 +106,7 @@ TEST_F(HelpTest, SearchFindsTitlesFirstThenText)
     ASSERT_NE(edit, nullptr);
     edit->setText(QStringLiteral("FILTER"));
     window->findChild<QToolButton*>(QStringLiteral("SearchButton"))->click();
-    const QString text = Text();
+    const QString text = helpText();
     const qsizetype title = text.indexOf(QStringLiteral("Setting a filter"));
     const qsizetype body = text.indexOf(QStringLiteral("The address book window"));  // mentions the filter
     EXPECT_GE(title, 0);
@@ -114,7 +114,7 @@ TEST_F(HelpTest, SearchFindsTitlesFirstThenText)
     EXPECT_EQ(text.indexOf(QStringLiteral("Choosing a date")), -1);
 
     window->search(QStringLiteral("zipcode-that-is-nowhere"));
-    EXPECT_TRUE(Text().contains(QStringLiteral("No topic contains \"zipcode-that-is-nowhere\".")));
+    EXPECT_TRUE(helpText().contains(QStringLiteral("No topic contains \"zipcode-that-is-nowhere\".")));
 
     // Every word must occur.
     const std::vector<platform::HelpTopic> both = platform::HelpTopics().search(QStringLiteral("calendar today"));
@@ -131,7 +131,7 @@ TEST_F(HelpTest, TopicsInstalledInTheProgramFolderComeFirst)
     topic.close();
 
     platform::ShowHelpTopic(1029);
-    EXPECT_TRUE(Text().contains(QStringLiteral("Installed text")));
+    EXPECT_TRUE(helpText().contains(QStringLiteral("Installed text")));
     platform::ShowHelpTopic(1033);
     EXPECT_EQ(Source(), platform::HelpBrowser::missingTopicUrl(1033)) << "only the installed folder is used";
 }
@@ -156,7 +156,7 @@ TEST_F(HelpTest, UsableWhileAModalDialogRunsAndOutlivesIt)
     delete dialog;
     ASSERT_EQ(HelpWindow::instance(), window);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(Text().contains(QStringLiteral("Preferences")));
+    EXPECT_TRUE(helpText().contains(QStringLiteral("Preferences")));
 }
 
 TEST_F(HelpTest, DoesNotKeepTheProgramRunningAndGoesWhenClosed)

@@ -14,13 +14,13 @@ using platform::IniFile;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
+QByteArray readAllOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes)
+void writeAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -66,7 +66,7 @@ TEST_F(IniFileTest, ReadsTheWindowsWay)
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteAll(path(), c.content);
+        writeAll(path(), c.content);
         const IniFile ini(path());
         const QString expected = c.expected ? QString::fromUtf8(c.expected) : QStringLiteral("<default>");
         EXPECT_EQ(ini.readString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QStringLiteral("<default>")),
@@ -90,13 +90,13 @@ TEST_F(IniFileTest, NumbersAndFlags)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "<missing>");
-        WriteAll(path(), c.value ? QByteArray("[A]\nk=") + c.value + "\n" : QByteArray("[A]\n"));
+        writeAll(path(), c.value ? QByteArray("[A]\nk=") + c.value + "\n" : QByteArray("[A]\n"));
         const IniFile ini(path());
         EXPECT_EQ(ini.readInteger(QStringLiteral("A"), QStringLiteral("k"), 7), c.integer);
         EXPECT_EQ(ini.readBool(QStringLiteral("A"), QStringLiteral("k"), true), c.flag);
     }
     // A zero read with a false default must still come from the file.
-    WriteAll(path(), "[A]\nk=0\nj=3\n");
+    writeAll(path(), "[A]\nk=0\nj=3\n");
     const IniFile ini(path());
     EXPECT_FALSE(ini.readBool(QStringLiteral("A"), QStringLiteral("k"), true));
     EXPECT_TRUE(ini.readBool(QStringLiteral("A"), QStringLiteral("j"), false));
@@ -115,9 +115,9 @@ TEST_F(IniFileTest, MissingFileReadsAsEmptyAndFirstWriteCreatesIt)
     EXPECT_FALSE(QFile::exists(file)) << "reading must not create the file";
 
     ASSERT_TRUE(ini.writeBool(QStringLiteral("Misc"), QStringLiteral("GettingStarted"), true));
-    EXPECT_EQ(ReadAll(file), QByteArray("[Misc]\nGettingStarted=1\n"));
+    EXPECT_EQ(readAllOf(file), QByteArray("[Misc]\nGettingStarted=1\n"));
     ASSERT_TRUE(ini.writeBool(QStringLiteral("misc"), QStringLiteral("gettingstarted"), false));
-    EXPECT_EQ(ReadAll(file), QByteArray("[Misc]\nGettingStarted=0\n"));
+    EXPECT_EQ(readAllOf(file), QByteArray("[Misc]\nGettingStarted=0\n"));
 }
 
 TEST_F(IniFileTest, RewriteChangesOnlyTheLineItMust)
@@ -134,24 +134,24 @@ TEST_F(IniFileTest, RewriteChangesOnlyTheLineItMust)
         "\n"
         "[MRU]\n"
         "Item1=/data/ADD0001.DBF\n";
-    WriteAll(path(), original);
+    writeAll(path(), original);
     IniFile ini(path());
 
     ASSERT_TRUE(ini.writeInteger(QStringLiteral("ADDING"), QStringLiteral("plugdate"), 1));
     QByteArray expected = original;
     expected.replace("PlugDate = 0\n", "PlugDate=1\n");
-    EXPECT_EQ(ReadAll(path()), expected);
+    EXPECT_EQ(readAllOf(path()), expected);
 
     // A new key of an existing section goes after its last line, before the
     // blank line that separates it from the next section.
     ASSERT_TRUE(ini.writeString(QStringLiteral("Adding"), QStringLiteral("CarryOrg"), QStringLiteral("1")));
     expected.replace("DefaultCountry=USA\n", "DefaultCountry=USA\nCarryOrg=1\n");
-    EXPECT_EQ(ReadAll(path()), expected);
+    EXPECT_EQ(readAllOf(path()), expected);
 
     // A new section goes at the end, after a blank line.
     ASSERT_TRUE(ini.writeString(QStringLiteral("Dialing"), QStringLiteral("Port"), QStringLiteral("COM2")));
     expected += "\n[Dialing]\nPort=COM2\n";
-    EXPECT_EQ(ReadAll(path()), expected);
+    EXPECT_EQ(readAllOf(path()), expected);
 
     EXPECT_EQ(ini.readSection(QStringLiteral("adding")),
               QStringList({QStringLiteral("PlugDate"), QStringLiteral("DefaultCountry"), QStringLiteral("CarryOrg")}));
@@ -163,10 +163,10 @@ TEST_F(IniFileTest, RewriteChangesOnlyTheLineItMust)
 
 TEST_F(IniFileTest, KeepsCrLfLineEndsAndOnlyTheFirstDuplicateChanges)
 {
-    WriteAll(path(), "[A]\r\nk=1\r\nk=2\r\n");
+    writeAll(path(), "[A]\r\nk=1\r\nk=2\r\n");
     IniFile ini(path());
     ASSERT_TRUE(ini.writeString(QStringLiteral("a"), QStringLiteral("K"), QStringLiteral("9")));
-    EXPECT_EQ(ReadAll(path()), QByteArray("[A]\r\nk=9\r\nk=2\r\n"));
+    EXPECT_EQ(readAllOf(path()), QByteArray("[A]\r\nk=9\r\nk=2\r\n"));
 }
 
 TEST_F(IniFileTest, ValuesStayOnOneLineAndBadNamesAreRefused)
@@ -179,13 +179,13 @@ TEST_F(IniFileTest, ValuesStayOnOneLineAndBadNamesAreRefused)
     EXPECT_FALSE(ini.sectionExists(QStringLiteral("Evil")));
     EXPECT_EQ(ini.readString(QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("v [Evil] z=1"));
 
-    const QByteArray before = ReadAll(path());
+    const QByteArray before = readAllOf(path());
     EXPECT_FALSE(ini.writeString(QStringLiteral("A"), QStringLiteral("a=b"), QStringLiteral("1")));
     EXPECT_FALSE(ini.writeString(QStringLiteral("A"), QStringLiteral(""), QStringLiteral("1")));
     EXPECT_FALSE(ini.writeString(QStringLiteral("A"), QStringLiteral(";k"), QStringLiteral("1")));
     EXPECT_FALSE(ini.writeString(QStringLiteral("A]x"), QStringLiteral("k"), QStringLiteral("1")));
     EXPECT_FALSE(ini.writeString(QStringLiteral("A\nB"), QStringLiteral("k"), QStringLiteral("1")));
-    EXPECT_EQ(ReadAll(path()), before);
+    EXPECT_EQ(readAllOf(path()), before);
 }
 
 TEST_F(IniFileTest, AFileThatCannotBeReadIsNotOverwritten)
@@ -210,13 +210,13 @@ TEST_F(IniFileTest, TwoObjectsOnOneFileSeeEachOthersWrites)
 
 TEST_F(IniFileTest, DeleteKeyAndEraseSection)
 {
-    WriteAll(path(), "[A]\nk=1\nj=2\n[B]\nk=3\n");
+    writeAll(path(), "[A]\nk=1\nj=2\n[B]\nk=3\n");
     IniFile ini(path());
     ASSERT_TRUE(ini.deleteKey(QStringLiteral("a"), QStringLiteral("K")));
-    EXPECT_EQ(ReadAll(path()), QByteArray("[A]\nj=2\n[B]\nk=3\n"));
+    EXPECT_EQ(readAllOf(path()), QByteArray("[A]\nj=2\n[B]\nk=3\n"));
     ASSERT_TRUE(ini.deleteKey(QStringLiteral("A"), QStringLiteral("absent")));
     ASSERT_TRUE(ini.eraseSection(QStringLiteral("a")));
-    EXPECT_EQ(ReadAll(path()), QByteArray("[B]\nk=3\n"));
+    EXPECT_EQ(readAllOf(path()), QByteArray("[B]\nk=3\n"));
     EXPECT_FALSE(ini.sectionExists(QStringLiteral("A")));
 }
 

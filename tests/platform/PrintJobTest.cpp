@@ -21,7 +21,7 @@ class PrintJobTest : public ::testing::Test {
 protected:
     PrintJobTest() : job_(world_.setup()) { job_.setOutput(JobOutput::Stream); }
 
-    std::shared_ptr<PageStream> Run(PrintJob::Handler print)
+    std::shared_ptr<PageStream> runJob(PrintJob::Handler print)
     {
         job_.setOnPrint(std::move(print));
         EXPECT_EQ(job_.execute(), JobOutcome::Completed) << job_.errorText().toStdString();
@@ -41,7 +41,7 @@ TEST_F(PrintJobTest, StatusExpandsPageNumberAndTwoLinesIntoItsLabel)
         job.clearStatusLines();
     });
     QStringList seen;
-    Run([&](PrintJob& job) {
+    runJob([&](PrintJob& job) {
         job.canvas().print(QStringLiteral("x"));
         job.setStatusLine(0, QStringLiteral("Smith"));
         job.setStatusLine(1, QStringLiteral("100% of %p"));  // shown as written
@@ -165,7 +165,7 @@ TEST_F(PrintJobTest, PaperAndOrientationGiveThePageSize)
     }
     job_.setOrientation(Orientation::Portrait);
     ASSERT_TRUE(job_.setCustomPaper(4, 6));
-    auto stream = Run([](PrintJob& job) {
+    auto stream = runJob([](PrintJob& job) {
         ReportCanvas& c = job.canvas();
         c.reset();
         EXPECT_DOUBLE_EQ(c.sectionRight(), 3.5);
@@ -218,8 +218,8 @@ TEST_F(PrintJobTest, AJobStartedWhileOneRunsIsRefused)
         EXPECT_EQ(nestedError, QStringLiteral("A print job is already running.")) << c.what;
         EXPECT_FALSE(job_.running()) << c.what;
         if (c.output == JobOutput::Printer) {
-            EXPECT_EQ(PdfPageCount(pdf), 3) << c.what;
-            EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Numbered page 3"))) << c.what;
+            EXPECT_EQ(pdfPageCount(pdf), 3) << c.what;
+            EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Numbered page 3"))) << c.what;
         } else {
             const std::shared_ptr<PageStream> stream = job_.takeStream();
             ASSERT_TRUE(stream) << c.what;

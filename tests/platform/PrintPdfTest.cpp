@@ -28,7 +28,7 @@ protected:
     PrintPdfTest() : job_(world_.setup()) { job_.setOutput(JobOutput::Printer); }
 
     // The job prints `pages` pages, each with its number as text.
-    void NumberedPages(int pages)
+    void numberedPages(int pages)
     {
         job_.setOnPrint([pages](PrintJob& job) {
             ReportCanvas& c = job.canvas();
@@ -53,9 +53,9 @@ TEST_F(PrintPdfTest, TheDemoJobBecomesAPdfWithItsTextPagesAndPaper)
     setUpDemoJob(job_);
     ASSERT_EQ(job_.execute(), JobOutcome::Completed) << job_.errorText().toStdString();
     ASSERT_TRUE(QFileInfo::exists(pdf));
-    EXPECT_EQ(PdfPageCount(pdf), 2);
-    EXPECT_EQ(PdfPageSize(pdf, 1), QStringLiteral("612 x 792"));
-    const QString text = PdfText(pdf);
+    EXPECT_EQ(pdfPageCount(pdf), 2);
+    EXPECT_EQ(pdfPageSize(pdf, 1), QStringLiteral("612 x 792"));
+    const QString text = pdfText(pdf);
     for (const char* expected : {"Quillpost printer test page", "Page 1", "Smith, John Q.", "1,234,567",
                                  "Shapes, pens, rotated text and a bitmap", "A stretched bitmap"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
@@ -79,10 +79,10 @@ TEST_F(PrintPdfTest, EachPageKeepsItsPaperAndOrientation)
         c.print(QStringLiteral("Card"));
     });
     ASSERT_EQ(job_.execute(), JobOutcome::Completed) << job_.errorText().toStdString();
-    EXPECT_EQ(PdfPageCount(pdf), 3);
-    EXPECT_EQ(PdfPageSize(pdf, 1), QStringLiteral("612 x 792"));
-    EXPECT_EQ(PdfPageSize(pdf, 2), QStringLiteral("792 x 612"));
-    EXPECT_EQ(PdfPageSize(pdf, 3), QStringLiteral("288 x 432"));
+    EXPECT_EQ(pdfPageCount(pdf), 3);
+    EXPECT_EQ(pdfPageSize(pdf, 1), QStringLiteral("612 x 792"));
+    EXPECT_EQ(pdfPageSize(pdf, 2), QStringLiteral("792 x 612"));
+    EXPECT_EQ(pdfPageSize(pdf, 3), QStringLiteral("288 x 432"));
 }
 
 TEST_F(PrintPdfTest, TextLandsWhereTheStreamPutsIt)
@@ -102,7 +102,7 @@ TEST_F(PrintPdfTest, TextLandsWhereTheStreamPutsIt)
         c.textRect(QRectF(QPointF(2.0, 7.0), QPointF(3.0, 7.6)), 2.0, 7.0, QStringLiteral("MMMMMMMMMM"));
     });
     ASSERT_EQ(job_.execute(), JobOutcome::Completed);
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
                                          QStringLiteral("-singlefile"), pdf, world_.path(QStringLiteral("place"))});
     const QImage page(world_.path(QStringLiteral("place.png")));
     ASSERT_EQ(page.size(), QSize(850, 1100));
@@ -140,10 +140,10 @@ TEST_F(PrintPdfTest, CopiesRepeatThePagesOfAPdfAndGoToAPrinterAsACount)
 {
     const QString pdf = world_.path(QStringLiteral("copies.pdf"));
     world_.user().answerFile(pdf);
-    NumberedPages(2);
+    numberedPages(2);
     job_.setCopies(2);
     ASSERT_EQ(job_.execute(), JobOutcome::Completed);
-    EXPECT_EQ(PdfPageCount(pdf), 4);
+    EXPECT_EQ(pdfPageCount(pdf), 4);
 
     // A system printer makes the copies itself: the pages go once, the count
     // with the job, and the file dialog is not asked.
@@ -158,7 +158,7 @@ TEST_F(PrintPdfTest, CopiesRepeatThePagesOfAPdfAndGoToAPrinterAsACount)
     job_.setCopies(3);
     job_.setTitle(QStringLiteral("Quillpost"));
     ASSERT_EQ(job_.execute(), JobOutcome::Completed) << job_.errorText().toStdString();
-    EXPECT_EQ(PdfPageCount(spool), 2);
+    EXPECT_EQ(pdfPageCount(spool), 2);
     EXPECT_EQ(world_.printers().lastRequest().copies, 3);
     EXPECT_EQ(world_.printers().lastRequest().title, QStringLiteral("Quillpost"));
     EXPECT_EQ(world_.printers().lastRequest().bin, QStringLiteral("Upper tray"));

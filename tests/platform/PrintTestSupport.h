@@ -41,7 +41,7 @@ private:
 
 // Runs a poppler tool and gives its standard output; fails the test when
 // the tool does not run or reports an error.
-inline QString RunTool(const QString& program, const QStringList& arguments)
+inline QString runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
@@ -52,22 +52,22 @@ inline QString RunTool(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-inline QString PdfText(const QString& pdf)
+inline QString pdfText(const QString& pdf)
 {
-    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
-inline int PdfPageCount(const QString& pdf)
+inline int pdfPageCount(const QString& pdf)
 {
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 // "612 x 792" for a Letter page, from pdfinfo's "Page size" of page `page`.
-inline QString PdfPageSize(const QString& pdf, int page = 1)
+inline QString pdfPageSize(const QString& pdf, int page = 1)
 {
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QString::number(page),
+    const QString info = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QString::number(page),
                                                              QStringLiteral("-l"), QString::number(page), pdf});
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("Page\\s+%1 size:\\s+([\\d.]+) x ([\\d.]+) pts").arg(page)).match(info);

@@ -21,7 +21,7 @@ constexpr double kPixel = 1.0 / 600;  // one device pixel of the stream
 // Liberation Sans (Arial's metric twin): descender 434 units of 2048 per em.
 constexpr double kArial10Descent = 434.0 / 2048 * 10 / 72;
 
-const PageItem* FindText(const std::vector<PageItem>& items, const QString& text)
+const PageItem* findText(const std::vector<PageItem>& items, const QString& text)
 {
     for (const PageItem& item : items) {
         if (item.op == PageOp::Text && item.text == text)
@@ -30,7 +30,7 @@ const PageItem* FindText(const std::vector<PageItem>& items, const QString& text
     return nullptr;
 }
 
-const PageItem* FindOp(const std::vector<PageItem>& items, PageOp op, int skip = 0)
+const PageItem* findOp(const std::vector<PageItem>& items, PageOp op, int skip = 0)
 {
     for (const PageItem& item : items) {
         if (item.op == op && skip-- == 0)
@@ -46,7 +46,7 @@ class ReportCanvasTest : public ::testing::Test {
 protected:
     ReportCanvasTest() : job_(world_.setup()) { job_.setOutput(JobOutput::Stream); }
 
-    std::shared_ptr<PageStream> Run(Draw draw)
+    std::shared_ptr<PageStream> runJob(Draw draw)
     {
         job_.setOnPrint([draw = std::move(draw)](PrintJob& job) { draw(job.canvas()); });
         EXPECT_EQ(job_.execute(), JobOutcome::Completed) << job_.errorText().toStdString();
@@ -62,7 +62,7 @@ TEST_F(ReportCanvasTest, ReferenceJobMatchesThePageModel)
 {
     int linesAtTop = -1, linesOnLastLine = -1, linesBelow = -1;
     double tabLineTop = 0, tabLineBottom = 0;
-    auto stream = Run([&](ReportCanvas& c) {
+    auto stream = runJob([&](ReportCanvas& c) {
         c.reset();
         c.setFont(ReportFont{QStringLiteral("Arial"), 10});
         c.home();
@@ -98,11 +98,11 @@ TEST_F(ReportCanvasTest, ReferenceJobMatchesThePageModel)
     EXPECT_EQ(stream->page(0).width(), 8.5);
     EXPECT_EQ(stream->page(0).height(), 11.0);
     const std::vector<PageItem> items = PageItems(*stream, 0);
-    const PageItem* first = FindText(items, QStringLiteral("First line"));
-    const PageItem* number = FindText(items, QStringLiteral("1,234"));
-    const PageItem* turned = FindText(items, QStringLiteral("Turned"));
-    const PageItem* shade = FindOp(items, PageOp::Fill);
-    const PageItem* rule = FindOp(items, PageOp::Line);
+    const PageItem* first = findText(items, QStringLiteral("First line"));
+    const PageItem* number = findText(items, QStringLiteral("1,234"));
+    const PageItem* turned = findText(items, QStringLiteral("Turned"));
+    const PageItem* shade = findOp(items, PageOp::Fill);
+    const PageItem* rule = findOp(items, PageOp::Line);
     ASSERT_TRUE(first && number && turned && shade && rule);
 
     const double third = 0.5 + 3.0 / 6;  // bottom of the third line box
@@ -189,7 +189,7 @@ TEST_F(ReportCanvasTest, PagesStartLazilyAndNewPageEndsEvenAnEmptyOne)
          }, 3},
     };
     for (Case& c : cases) {
-        auto stream = Run(c.job);
+        auto stream = runJob(c.job);
         ASSERT_TRUE(stream) << c.what;
         EXPECT_EQ(stream->pageCount(), c.pages) << c.what;
     }
@@ -206,7 +206,7 @@ TEST_F(ReportCanvasTest, NewPageKeepsTheModelAndRestartsAtTheFirstLine)
         c.printRight(QStringLiteral("Page ") + QString::number(c.currentPage()), c.sectionRight());
     });
     double firstLineY = 0;
-    auto stream = Run([&](ReportCanvas& c) {
+    auto stream = runJob([&](ReportCanvas& c) {
         c.setMargins(1, 1, 1, 1);
         c.resetSection();
         c.setFont(ReportFont{QStringLiteral("Times New Roman"), 12, true});
@@ -227,9 +227,9 @@ TEST_F(ReportCanvasTest, NewPageKeepsTheModelAndRestartsAtTheFirstLine)
     EXPECT_EQ(headers, std::vector<int>{2});
     EXPECT_DOUBLE_EQ(headerX, 1.0);  // the handler starts on the first line at the left edge
     const std::vector<PageItem> second = PageItems(*stream, 1);
-    const PageItem* header = FindText(second, QStringLiteral("Page 2"));
-    const PageItem* text = FindText(second, QStringLiteral("page two"));
-    const PageItem* rule = FindOp(second, PageOp::Line);
+    const PageItem* header = findText(second, QStringLiteral("Page 2"));
+    const PageItem* text = findText(second, QStringLiteral("page two"));
+    const PageItem* rule = findOp(second, PageOp::Line);
     ASSERT_TRUE(header && text && rule);
     // Each page carries its own state: font and pen set on page one hold here.
     EXPECT_EQ(text->font.name, QStringLiteral("Times New Roman"));
@@ -246,7 +246,7 @@ TEST_F(ReportCanvasTest, NewPageKeepsTheModelAndRestartsAtTheFirstLine)
 
 TEST_F(ReportCanvasTest, TabColumnsFollowEachOtherAndSaveAndRestoreAsAStack)
 {
-    auto stream = Run([](ReportCanvas& c) {
+    auto stream = runJob([](ReportCanvas& c) {
         c.setSection(1.0, 1.0, 7.5, 10.0);
         c.home();
         c.addTab(TabColumn{TabColumn::kAfterPrevious, 1.75, Justify::Left, 0.02});
@@ -269,11 +269,11 @@ TEST_F(ReportCanvasTest, TabColumnsFollowEachOtherAndSaveAndRestoreAsAStack)
         c.print(QStringLiteral("d"));
     });
     const std::vector<PageItem> items = PageItems(*stream, 0);
-    const PageItem* a = FindText(items, QStringLiteral("a"));
-    const PageItem* b = FindText(items, QStringLiteral("b"));
-    const PageItem* c = FindText(items, QStringLiteral("c"));
-    const PageItem* d = FindText(items, QStringLiteral("d"));
-    const PageItem* memoShade = FindOp(items, PageOp::Fill);
+    const PageItem* a = findText(items, QStringLiteral("a"));
+    const PageItem* b = findText(items, QStringLiteral("b"));
+    const PageItem* c = findText(items, QStringLiteral("c"));
+    const PageItem* d = findText(items, QStringLiteral("d"));
+    const PageItem* memoShade = findOp(items, PageOp::Fill);
     ASSERT_TRUE(a && b && c && d && memoShade);
     EXPECT_DOUBLE_EQ(a->x, 1.02);
     EXPECT_EQ(b->align, Justify::Center);
@@ -284,12 +284,12 @@ TEST_F(ReportCanvasTest, TabColumnsFollowEachOtherAndSaveAndRestoreAsAStack)
     EXPECT_DOUBLE_EQ(d->x, c->x + c->width);
     EXPECT_FALSE(d->clipped);
     EXPECT_EQ(memoShade->fill, QColor(230, 230, 230));  // 10 % of black
-    EXPECT_EQ(FindOp(items, PageOp::Fill, 1), nullptr);  // unshaded columns paint nothing
+    EXPECT_EQ(findOp(items, PageOp::Fill, 1), nullptr);  // unshaded columns paint nothing
 }
 
 TEST_F(ReportCanvasTest, StateIsRecordedOnlyWhenItChanges)
 {
-    auto stream = Run([](ReportCanvas& c) {
+    auto stream = runJob([](ReportCanvas& c) {
         c.setFont(ReportFont{QStringLiteral("Arial"), 8});
         c.setPen(Qt::black, PenStyle::Solid, PenWidth::devicePixels(1));
         c.setBrush(Qt::black, BrushStyle::Solid);
@@ -314,7 +314,7 @@ TEST_F(ReportCanvasTest, ShapesPicturesAndMetafilesAreRecordedInInches)
 {
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
-    auto stream = Run([&](ReportCanvas& c) {
+    auto stream = runJob([&](ReportCanvas& c) {
         c.setPen(Qt::blue, PenStyle::InsideFrame, PenWidth::Hundredths(4));
         c.setBrush(Qt::yellow, BrushStyle::Cross);
         c.rectangle(1, 1, 2, 2);
@@ -329,12 +329,12 @@ TEST_F(ReportCanvasTest, ShapesPicturesAndMetafilesAreRecordedInInches)
         c.stretchMetafile(QRectF(QPointF(5, 6), QPointF(6, 7)), QByteArray("\xd7\xcd\xc6\x9a", 4));
     });
     const std::vector<PageItem> items = PageItems(*stream, 0);
-    const PageItem* frame = FindOp(items, PageOp::Rectangle);
-    const PageItem* round = FindOp(items, PageOp::RoundRect);
-    const PageItem* oval = FindOp(items, PageOp::Ellipse);
-    const PageItem* secondLine = FindOp(items, PageOp::Line, 1);
-    const PageItem* bitmap = FindOp(items, PageOp::Bitmap, 1);
-    const PageItem* metafile = FindOp(items, PageOp::Metafile);
+    const PageItem* frame = findOp(items, PageOp::Rectangle);
+    const PageItem* round = findOp(items, PageOp::RoundRect);
+    const PageItem* oval = findOp(items, PageOp::Ellipse);
+    const PageItem* secondLine = findOp(items, PageOp::Line, 1);
+    const PageItem* bitmap = findOp(items, PageOp::Bitmap, 1);
+    const PageItem* metafile = findOp(items, PageOp::Metafile);
     ASSERT_TRUE(frame && round && oval && secondLine && bitmap && metafile);
     // An inside-frame outline keeps within the box: half its width inwards.
     EXPECT_DOUBLE_EQ(frame->x1, 1.02);
@@ -397,7 +397,7 @@ TEST(ReportCanvasAlone, RecordsOnlyBetweenBeginAndEndAndStartsEachRecordingAfres
     const std::shared_ptr<PageStream> second = canvas.endRecording();
     ASSERT_TRUE(second);
     ASSERT_EQ(second->pageCount(), 1);
-    const PageItem* again = FindText(PageItems(*second, 0), QStringLiteral("again"));
+    const PageItem* again = findText(PageItems(*second, 0), QStringLiteral("again"));
     ASSERT_TRUE(again);
     EXPECT_EQ(again->font.name, QStringLiteral("Times New Roman"));
     EXPECT_EQ(again->font.size, 12);

@@ -23,13 +23,13 @@ namespace {
 
 constexpr int kWaitMs = 15000;
 
-QString UniqueKey()
+QString uniqueKey()
 {
     return QStringLiteral("qp-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
 // Starts the helper program (tests/platform/helper) on `key`.
-void StartHelper(QProcess& process, const QString& key, int requests = 1)
+void startHelper(QProcess& process, const QString& key, int requests = 1)
 {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QStringLiteral(QP_INSTANCE_HELPER), {key, QString::number(requests)});
@@ -37,7 +37,7 @@ void StartHelper(QProcess& process, const QString& key, int requests = 1)
 }
 
 // The next line the helper writes, or empty after the time limit.
-QString NextLine(QProcess& process)
+QString nextLine(QProcess& process)
 {
     QElapsedTimer timer;
     timer.start();
@@ -50,26 +50,26 @@ QString NextLine(QProcess& process)
 
 TEST(SingleInstanceGuardTest, SecondProcessWakesTheFirstAndEnds)
 {
-    const QString key = UniqueKey();
+    const QString key = uniqueKey();
     QProcess first;
-    StartHelper(first, key);
-    ASSERT_EQ(NextLine(first), QStringLiteral("FIRST"));
+    startHelper(first, key);
+    ASSERT_EQ(nextLine(first), QStringLiteral("FIRST"));
 
     QProcess second;
-    StartHelper(second, key);
-    EXPECT_EQ(NextLine(second), QStringLiteral("SECOND"));
+    startHelper(second, key);
+    EXPECT_EQ(nextLine(second), QStringLiteral("SECOND"));
     ASSERT_TRUE(second.waitForFinished(kWaitMs));
     EXPECT_EQ(second.exitCode(), 0);
 
     // The first one was minimised; it came back and quit after the request.
-    EXPECT_EQ(NextLine(first), QStringLiteral("ACTIVATED"));
+    EXPECT_EQ(nextLine(first), QStringLiteral("ACTIVATED"));
     ASSERT_TRUE(first.waitForFinished(kWaitMs));
     EXPECT_EQ(first.exitCode(), 0);
 }
 
 TEST(SingleInstanceGuardTest, RunningInstanceIsAskedToComeToTheFront)
 {
-    const QString key = UniqueKey();
+    const QString key = uniqueKey();
     SingleInstanceGuard guard(key);
     ASSERT_TRUE(guard.claim());
     EXPECT_TRUE(guard.isFirst());
@@ -83,9 +83,9 @@ TEST(SingleInstanceGuardTest, RunningInstanceIsAskedToComeToTheFront)
 
     for (int start = 0; start < 2; ++start) {
         QProcess later;
-        StartHelper(later, key);
+        startHelper(later, key);
         ASSERT_TRUE(requests.wait(kWaitMs) || requests.count() > start);
-        EXPECT_EQ(NextLine(later), QStringLiteral("SECOND"));
+        EXPECT_EQ(nextLine(later), QStringLiteral("SECOND"));
         ASSERT_TRUE(later.waitForFinished(kWaitMs));
         EXPECT_EQ(later.exitCode(), 0);
     }
@@ -96,7 +96,7 @@ TEST(SingleInstanceGuardTest, RunningInstanceIsAskedToComeToTheFront)
 
 TEST(SingleInstanceGuardTest, SocketLeftByACrashedInstanceIsTakenOver)
 {
-    const QString key = UniqueKey();
+    const QString key = uniqueKey();
     // What a killed instance leaves behind: a bound socket file nobody listens on.
     const QByteArray socketPath = QDir::temp().filePath(key).toLocal8Bit();
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -113,24 +113,24 @@ TEST(SingleInstanceGuardTest, SocketLeftByACrashedInstanceIsTakenOver)
     ASSERT_TRUE(guard.claim());
     QSignalSpy requests(&guard, &SingleInstanceGuard::activationRequested);
     QProcess later;
-    StartHelper(later, key);
+    startHelper(later, key);
     EXPECT_TRUE(requests.wait(kWaitMs));
-    EXPECT_EQ(NextLine(later), QStringLiteral("SECOND"));
+    EXPECT_EQ(nextLine(later), QStringLiteral("SECOND"));
     later.waitForFinished(kWaitMs);
 }
 
 TEST(SingleInstanceGuardTest, TwoSimultaneousStartsLeaveExactlyOneRunning)
 {
-    const QString key = UniqueKey();
+    const QString key = uniqueKey();
     QProcess a;
     QProcess b;
-    StartHelper(a, key);
-    StartHelper(b, key);
-    const QStringList answers = {NextLine(a), NextLine(b)};
+    startHelper(a, key);
+    startHelper(b, key);
+    const QStringList answers = {nextLine(a), nextLine(b)};
     EXPECT_EQ(answers.count(QStringLiteral("FIRST")), 1) << answers.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(answers.count(QStringLiteral("SECOND")), 1) << answers.join(QLatin1Char(' ')).toStdString();
     QProcess& first = answers.at(0) == QStringLiteral("FIRST") ? a : b;
-    EXPECT_EQ(NextLine(first), QStringLiteral("ACTIVATED"));
+    EXPECT_EQ(nextLine(first), QStringLiteral("ACTIVATED"));
     EXPECT_TRUE(a.waitForFinished(kWaitMs));
     EXPECT_TRUE(b.waitForFinished(kWaitMs));
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-Qt::CursorShape OverrideShape()
+Qt::CursorShape overrideShape()
 {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     return cursor ? cursor->shape() : Qt::BlankCursor;
@@ -26,12 +26,12 @@ TEST(BusyCursorTest, ShowsTheHourglassForItsScopeAndNests)
     ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
     {
         platform::BusyCursor busy;
-        EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+        EXPECT_EQ(overrideShape(), Qt::WaitCursor);
         {
             platform::BusyCursor inner;
-            EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+            EXPECT_EQ(overrideShape(), Qt::WaitCursor);
         }
-        EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+        EXPECT_EQ(overrideShape(), Qt::WaitCursor);
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
@@ -64,7 +64,7 @@ TEST(CancelFlagTest, LongLoopSeesACancelClickedMeanwhile)
 }
 
 // The "What's this?" pop-up Qt shows (a private class).
-QWidget* WhatsThisPopup()
+QWidget* whatsThisPopup()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->inherits("QWhatsThat") && widget->isVisible())
@@ -80,7 +80,7 @@ protected:
         QWhatsThis::hideText();
         QWhatsThis::leaveWhatsThisMode();
     }
-    static QMenu* OpenMenu(QWidget* control)
+    static QMenu* openMenu(QWidget* control)
     {
         emit control->customContextMenuRequested(QPoint(2, 2));
         return control->findChild<QMenu*>(QStringLiteral("WhatsThisMenu"));
@@ -99,14 +99,14 @@ TEST_F(WhatsThisTest, RightClickOffersWhatsThisAndShowsTheText)
     EXPECT_EQ(button->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_TRUE(button->whatsThis().contains(QStringLiteral("&lt;Hint&gt;"))) << "shown as plain text";
 
-    QMenu* menu = OpenMenu(button);
+    QMenu* menu = openMenu(button);
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 1);
     QAction* item = menu->actions().front();
     EXPECT_EQ(item->text(), QStringLiteral("What's this?"));
     item->trigger();
     menu->close();
-    EXPECT_NE(WhatsThisPopup(), nullptr);
+    EXPECT_NE(whatsThisPopup(), nullptr);
 }
 
 TEST_F(WhatsThisTest, EditsKeepTheirOwnMenuAndSettingTwiceConnectsOnce)
@@ -117,7 +117,7 @@ TEST_F(WhatsThisTest, EditsKeepTheirOwnMenuAndSettingTwiceConnectsOnce)
     platform::setWhatsThisText(edit, QStringLiteral("Enter the title you want printed at the top of each report page here."));
     window.show();
 
-    QMenu* menu = OpenMenu(edit);
+    QMenu* menu = openMenu(edit);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(edit->findChildren<QMenu*>(QStringLiteral("WhatsThisMenu")).size(), 1) << "one menu per request";
     const QList<QAction*> actions = menu->actions();
@@ -137,10 +137,10 @@ TEST_F(WhatsThisTest, SuspendedWhileAJobRuns)
 
     platform::setWhatsThisSuspended(&window, true);
     EXPECT_TRUE(platform::isWhatsThisSuspended(button));
-    EXPECT_EQ(OpenMenu(button), nullptr);
+    EXPECT_EQ(openMenu(button), nullptr);
 
     platform::setWhatsThisSuspended(&window, false);
-    QMenu* menu = OpenMenu(button);
+    QMenu* menu = openMenu(button);
     ASSERT_NE(menu, nullptr);
     menu->close();
 }

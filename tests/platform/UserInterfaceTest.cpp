@@ -164,7 +164,7 @@ class QtUserInterfaceTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(UserInterface::installed(), nullptr); }
     // Runs `act` on the modal widget as soon as it appears.
-    static void WhenShown(std::function<void(QWidget*)> act)
+    static void whenShown(std::function<void(QWidget*)> act)
     {
         auto* timer = new QTimer(qApp);
         timer->setInterval(10);
@@ -190,7 +190,7 @@ TEST_F(QtUserInterfaceTest, MessageBoxShowsCrLfAsOneBreakAndAsksAsTold)
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    WhenShown([&](QWidget* modal) {
+    whenShown([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         text = box->text();
@@ -206,7 +206,7 @@ TEST_F(QtUserInterfaceTest, MessageBoxShowsCrLfAsOneBreakAndAsksAsTold)
     EXPECT_EQ(icon, QMessageBox::Question);
     EXPECT_EQ(defaultButton, QMessageBox::No);
 
-    WhenShown([&](QWidget* modal) {
+    whenShown([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
@@ -218,7 +218,7 @@ TEST_F(QtUserInterfaceTest, MessageBoxShowsCrLfAsOneBreakAndAsksAsTold)
     EXPECT_EQ(title, QStringLiteral("Information"));
     EXPECT_EQ(icon, QMessageBox::Information);
 
-    WhenShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    whenShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     EXPECT_FALSE(platform::AskYesNo(QStringLiteral("Closed without an answer?"), QStringLiteral("Q")));
 }
 
@@ -226,7 +226,7 @@ TEST_F(QtUserInterfaceTest, SaveDialogAddsTheDefaultExtensionAndShowsTheFilter)
 {
     QTemporaryDir dir;
     QStringList filters;
-    WhenShown([&](QWidget* modal) {
+    whenShown([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         filters = dialog->nameFilters();
@@ -246,13 +246,13 @@ TEST_F(QtUserInterfaceTest, SaveDialogAddsTheDefaultExtensionAndShowsTheFilter)
     EXPECT_EQ(*chosen, dir.filePath(QStringLiteral("export.DBF")));
     EXPECT_EQ(filters, QStringList{QStringLiteral("DBF files (*.DBF)")});
 
-    WhenShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    whenShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     EXPECT_EQ(UserInterface::current().getOpenFileName(request), std::nullopt);
 }
 
 TEST_F(QtUserInterfaceTest, TextInputKeepsToItsLength)
 {
-    WhenShown([](QWidget* modal) {
+    whenShown([](QWidget* modal) {
         auto* edit = modal->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text(), QStringLiteral("start"));

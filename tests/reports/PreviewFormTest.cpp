@@ -51,7 +51,7 @@ protected:
     }
 
     // Opens the window as a caller does and lets it take its first activation.
-    std::unique_ptr<TPreviewForm> Open(int pages, int zoomMode)
+    std::unique_ptr<TPreviewForm> openPreview(int pages, int zoomMode)
     {
         auto form = std::make_unique<TPreviewForm>(Job(pages));
         form->setWindowTitle(QStringLiteral("Preview Labels"));
@@ -61,12 +61,12 @@ protected:
         return form;
     }
 
-    static QString Caption(int page, int pages, double zoom)
+    static QString captionOf(int page, int pages, double zoom)
     {
         return QStringLiteral("Preview Page %1 of %2 ( %3% )").arg(page).arg(pages).arg(int(std::trunc(zoom)));
     }
 
-    static void Click(TPreviewForm& form, const char* name)
+    static void clickButton(TPreviewForm& form, const char* name)
     {
         auto* button = form.findChild<QAbstractButton*>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
@@ -80,10 +80,10 @@ protected:
 
 TEST_F(PreviewFormTest, CaptionFollowsPagesAndZoom)
 {
-    auto form = Open(3, 1);
+    auto form = openPreview(3, 1);
     PreviewView* view = form->preview();
     EXPECT_DOUBLE_EQ(view->zoom(), view->zoomPageFactor());
-    EXPECT_EQ(form->windowTitle(), Caption(1, 3, view->zoom()));
+    EXPECT_EQ(form->windowTitle(), captionOf(1, 3, view->zoom()));
     for (const char* name : kPageButtons)
         EXPECT_TRUE(form->findChild<QAbstractButton*>(QString::fromLatin1(name))->isVisible()) << name;
 
@@ -93,27 +93,27 @@ TEST_F(PreviewFormTest, CaptionFollowsPagesAndZoom)
     } steps[] = {{"sbNextPage", 2}, {"sbLastPAge", 3}, {"sbNextPage", 3}, {"sbPrevPage", 2},
                  {"sbFirstPage", 1}, {"sbPrevPage", 1}};
     for (const Step& step : steps) {
-        Click(*form, step.button);
+        clickButton(*form, step.button);
         EXPECT_EQ(view->currentPage(), step.page) << step.button;
-        EXPECT_EQ(form->windowTitle(), Caption(step.page, 3, view->zoom())) << step.button;
+        EXPECT_EQ(form->windowTitle(), captionOf(step.page, 3, view->zoom())) << step.button;
     }
 
-    Click(*form, "zbZoom100");
+    clickButton(*form, "zbZoom100");
     EXPECT_EQ(view->zoom(), 100.0);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Preview Page 1 of 3 ( 100% )"));
-    Click(*form, "sbZoomIn");
+    clickButton(*form, "sbZoomIn");
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Preview Page 1 of 3 ( 110% )"));
-    Click(*form, "sbZoomOut");
-    Click(*form, "sbZoomOut");
+    clickButton(*form, "sbZoomOut");
+    clickButton(*form, "sbZoomOut");
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Preview Page 1 of 3 ( 90% )"));
-    Click(*form, "sbZoomPageWidth");
+    clickButton(*form, "sbZoomPageWidth");
     EXPECT_DOUBLE_EQ(view->zoom(), view->zoomPageWidthFactor());
-    EXPECT_EQ(form->windowTitle(), Caption(1, 3, view->zoom()));
+    EXPECT_EQ(form->windowTitle(), captionOf(1, 3, view->zoom()));
 }
 
 TEST_F(PreviewFormTest, AOnePageJobHasNoPageButtons)
 {
-    auto form = Open(1, 100);
+    auto form = openPreview(1, 100);
     for (const char* name : kPageButtons)
         EXPECT_FALSE(form->findChild<QAbstractButton*>(QString::fromLatin1(name))->isVisible()) << name;
     EXPECT_TRUE(form->findChild<QAbstractButton*>(QStringLiteral("zbZoom100"))->isVisible());
@@ -127,7 +127,7 @@ TEST_F(PreviewFormTest, InitialZoomModes)
         const char* what;
     } cases[] = {{1, "whole page"}, {2, "page width"}, {100, "100 percent"}, {150, "150 percent"}};
     for (const Case& c : cases) {
-        auto form = Open(2, c.mode);
+        auto form = openPreview(2, c.mode);
         PreviewView* view = form->preview();
         QWidget* picture = view->pagePicture();
         const QSize viewport = view->viewport()->size();
@@ -151,13 +151,13 @@ TEST_F(PreviewFormTest, InitialZoomModes)
                 << c.what;
             break;
         }
-        EXPECT_EQ(form->windowTitle(), Caption(1, 2, view->zoom())) << c.what;
+        EXPECT_EQ(form->windowTitle(), captionOf(1, 2, view->zoom())) << c.what;
     }
 }
 
 TEST_F(PreviewFormTest, MouseButtonsOnThePageZoom)
 {
-    auto form = Open(1, 100);
+    auto form = openPreview(1, 100);
     PreviewView* view = form->preview();
     QWidget* picture = view->pagePicture();
     struct Case {
@@ -167,14 +167,14 @@ TEST_F(PreviewFormTest, MouseButtonsOnThePageZoom)
     for (const Case& c : cases) {
         QTest::mouseClick(picture, c.button, Qt::NoModifier, QPoint(40, 40));
         EXPECT_EQ(view->zoom(), c.zoom) << int(c.button);
-        EXPECT_EQ(form->windowTitle(), Caption(1, 1, c.zoom));
+        EXPECT_EQ(form->windowTitle(), captionOf(1, 1, c.zoom));
     }
     EXPECT_EQ(picture->cursor().shape(), Qt::BitmapCursor);  // the magnifier
 }
 
 TEST_F(PreviewFormTest, UpAndDownScrollWithinTheRange)
 {
-    auto form = Open(1, 200);
+    auto form = openPreview(1, 200);
     QScrollBar* bar = form->preview()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 3 * bar->singleStep());
     QWidget* focus = form->findChild<QWidget*>(QStringLiteral("ReturnButton"));
@@ -194,7 +194,7 @@ TEST_F(PreviewFormTest, UpAndDownScrollWithinTheRange)
 
 TEST_F(PreviewFormTest, TheWindowShowsTheRecordedPage)
 {
-    auto form = Open(2, 100);
+    auto form = openPreview(2, 100);
     PreviewView* view = form->preview();
     const QImage shot = view->pagePicture()->grab().toImage();
     const double ppi = view->pixelsPerInch();
@@ -209,8 +209,8 @@ TEST_F(PreviewFormTest, TheWindowShowsTheRecordedPage)
 
 TEST_F(PreviewFormTest, OkEscapeAndHelp)
 {
-    auto form = Open(3, 2);
-    Click(*form, "Helpbutton");
+    auto form = openPreview(3, 2);
+    clickButton(*form, "Helpbutton");
     ASSERT_NE(HelpWindow::instance(), nullptr);
     EXPECT_TRUE(HelpWindow::instance()->browser()->source().toLocalFile().endsWith(QStringLiteral("/1074.html")));
     delete HelpWindow::instance();
@@ -231,17 +231,17 @@ TEST_F(PreviewFormTest, OkEscapeAndHelp)
                   - settings.readInteger(section, QStringLiteral("Left"), 0),
               640);
 
-    auto again = Open(1, 1);
+    auto again = openPreview(1, 1);
     QTest::keyClick(again.get(), Qt::Key_Escape);
     EXPECT_FALSE(again->isVisible());
 }
 
 TEST_F(PreviewFormTest, AnEmptyJobShowsNoPage)
 {
-    auto form = Open(0, 1);
+    auto form = openPreview(0, 1);
     EXPECT_EQ(form->preview()->pageCount(), 0);
-    EXPECT_EQ(form->windowTitle(), Caption(0, 0, form->preview()->zoom()));
-    Click(*form, "zbZoom100");
+    EXPECT_EQ(form->windowTitle(), captionOf(0, 0, form->preview()->zoom()));
+    clickButton(*form, "zbZoom100");
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Preview Page 0 of 0 ( 100% )"));
 }
 

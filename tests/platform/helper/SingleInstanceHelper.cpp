@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kTimeLimitMs = 20000;
 
-void Say(const char* word)
+void say(const char* word)
 {
     QTextStream out(stdout);
     out << word << Qt::endl;
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
 
     platform::SingleInstanceGuard guard(args.at(1));
     if (!guard.claim()) {
-        Say("SECOND");
+        say("SECOND");
         return 0;
     }
     QWidget window;
@@ -43,11 +43,11 @@ int main(int argc, char** argv)
     int requests = 0;
     QObject::connect(&guard, &platform::SingleInstanceGuard::activationRequested, &window, [&] {
         platform::bringToFront(&window);
-        Say(window.isMinimized() ? "ACTIVATED-STILL-MINIMIZED" : "ACTIVATED");
+        say(window.isMinimized() ? "ACTIVATED-STILL-MINIMIZED" : "ACTIVATED");
         if (++requests >= wanted)
             QCoreApplication::quit();
     });
     QTimer::singleShot(kTimeLimitMs, &app, [] { QCoreApplication::exit(2); });
-    Say("FIRST");
+    say("FIRST");
     return QCoreApplication::exec();
 }
