@@ -485,7 +485,7 @@ IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const In
     auto unpack = [&](int i, uint32_t& r, int& dup, int& trail) {
         const uint8_t* entry = page + kAtLeafEntries + i * bytes;
         uint64_t packed = 0;
-        if (24 + i * bytes + 8 <= static_cast<int>(kIndexPageSize)) {
+        if (int(kAtLeafEntries) + i * bytes + 8 <= static_cast<int>(kIndexPageSize)) {
             std::memcpy(&packed, entry, 8);  // one load; the bytes past the entry are masked off
             packed &= entryMask;
         } else {
@@ -607,7 +607,7 @@ IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const In
     }
     const int storedBefore = static_cast<int>(kIndexPageSize) - boundary;
     const int total = storedBefore + newStored + nextNewStored + restStored;
-    if (24 + (n + 1) * bytes + total > static_cast<int>(kIndexPageSize))
+    if (int(kAtLeafEntries) + (n + 1) * bytes + total > static_cast<int>(kIndexPageSize))
         return result;  // a split: the caller's work
 
     // Key bytes below the boundary: new entry, the next one restored against
