@@ -51,7 +51,7 @@ struct SettingKey {
 };
 
 // Out of line on purpose: inlined into a group that has no text key, GCC
-// follows the text branch of ReadGroup anyway and reports an access out of
+// follows the text branch of readGroup anyway and reports an access out of
 // the group's bounds (-Warray-bounds) on a path that never runs.
 [[gnu::noinline]] void assignText(QString& target, const QString& value)
 {
