@@ -228,6 +228,7 @@ private:
     bool rebuildPackedIndex(const std::string& newDbfPath, const std::string& newMemoPath, const std::string& newCdxPath);
     void commitPacked(const std::string& newDbfPath, const std::string& newMemoPath, const std::string& newCdxPath);
     void writeMark(char mark);
+    void reopenProductionAt(int ordinal);
     void memoText(int index, std::string& out) const;
     const std::string* pendingMemo(int index) const;
     char* fieldPtr(int index);

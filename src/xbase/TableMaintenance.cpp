@@ -2,7 +2,9 @@
 // rebuilding the production index. New files are written beside the old
 // ones and put in place by FileReplacement, so that a crash leaves either
 // the old files or the whole new ones.
+#include <initializer_list>
 #include <optional>
+#include <string>
 
 #include "xbase/Error.h"
 #include "xbase/FieldCodec.h"
@@ -10,6 +12,30 @@
 #include "xbase/TableImpl.h"
 
 namespace xbase {
+namespace {
+
+// Removes the new files of a failed operation. A failure to remove one must
+// not hide why the operation failed; opening the table removes what is left.
+void removeLeftovers(std::initializer_list<std::string> files)
+{
+    for (const std::string& file : files) {
+        try {
+            removeFile(file);
+        } catch (const Error&) {
+        }
+    }
+}
+
+}  // namespace
+
+// Opens the production index again after its file was replaced, in the
+// order that was current when it still exists.
+void Table::reopenProductionAt(int ordinal)
+{
+    impl_->indexes.openProduction(dbf_.path(), true);
+    if (ordinal <= impl_->indexes.count())
+        setOrder(ordinal);
+}
 
 std::vector<IndexTagInfo> Table::productionTags() const
 {
@@ -28,11 +54,7 @@ void Table::rebuildIndex(const std::vector<IndexTagInfo>& tags)
         impl_->indexes.buildProduction(newCdxPath, tags, dbf_, memoFile(), [this](int p) { reportProgress(p); });
         File(newCdxPath, File::Mode::ReadWrite).sync();
     } catch (...) {
-        try {
-            removeFile(newCdxPath);
-        } catch (const Error&) {
-            // The failure of the build is the one to report; open removes the leftover.
-        }
+        removeLeftovers({newCdxPath});
         throw;
     }
     setOrder(0);
@@ -42,12 +64,9 @@ void Table::rebuildIndex(const std::vector<IndexTagInfo>& tags)
     replacement.commit();
     IndexSet::clearPending(path);
     dbf_.setProductionIndexFlag(true);
-    impl_->indexes.openProduction(path, true);
-    if (restoreOrder <= impl_->indexes.count())
-        setOrder(restoreOrder);
+    reopenProductionAt(restoreOrder);
     first();
 }
-
 
 void Table::pack()
 {
@@ -67,21 +86,13 @@ void Table::pack()
         writePacked(newDbfPath, newMemoPath, impl_->indexes.hasProduction() ? 50 : 100);
         withIndex = rebuildPackedIndex(newDbfPath, newMemoPath, newCdxPath);
     } catch (...) {
-        // Leftovers go; a failure to remove one must not hide why the pack failed.
-        for (const auto& file : {newDbfPath, newMemoPath, newCdxPath}) {
-            try {
-                removeFile(file);
-            } catch (const Error&) {
-            }
-        }
+        removeLeftovers({newDbfPath, newMemoPath, newCdxPath});
         throw;
     }
     setOrder(0);
     impl_->indexes.closeAll();
     commitPacked(newDbfPath, newMemoPath, withIndex ? newCdxPath : std::string());
-    impl_->indexes.openProduction(path, true);
-    if (restoreOrder <= impl_->indexes.count())
-        setOrder(restoreOrder);
+    reopenProductionAt(restoreOrder);
     reportProgress(100);
     first();
 }

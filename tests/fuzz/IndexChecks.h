@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "FuzzSupport.h"
+#include "xbase/Error.h"
 #include "xbase/IndexCursor.h"
 #include "xbase/IndexTagInfo.h"
 #include "xbase/Table.h"
@@ -45,5 +47,17 @@ using ChangeFn = std::function<bool(std::string_view key, uint32_t recno)>;
 using CursorFn = std::function<std::unique_ptr<xbase::IndexCursor>()>;
 void changeOrder(const ChangeFn& insert, const ChangeFn& remove, const CursorFn& cursor,
                  const xbase::IndexTagInfo& info, std::vector<Entry> entries);
+
+// After changeOrder: the file (a CdxFile or IdxFile) must still check sound.
+template <class IndexFile>
+void requireStillSound(IndexFile& file)
+{
+    try {
+        file.flush();
+        file.verify();
+    } catch (const xbase::Error& error) {
+        fail(std::string("a sound index was damaged by inserts and removes: ") + error.what());
+    }
+}
 
 }  // namespace fuzz

@@ -55,12 +55,7 @@ void checkFile(const std::string& cdxPath, const xbase::Table& schema)
                           [&](std::string_view key, uint32_t recno) { return cdx->remove(tag, key, recno); },
                           [&] { return cdx->cursor(tag); }, cdx->tagInfo(tag), orders[static_cast<size_t>(tag)]);
     }
-    try {
-        cdx->flush();
-        cdx->verify();
-    } catch (const xbase::Error& error) {
-        fuzz::fail(std::string("a sound index was damaged by inserts and removes: ") + error.what());
-    }
+    fuzz::requireStillSound(*cdx);
 }
 
 }  // namespace

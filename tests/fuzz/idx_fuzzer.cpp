@@ -44,12 +44,7 @@ void checkFile(const std::string& idxPath, const xbase::Table& schema)
     fuzz::changeOrder([&](std::string_view key, uint32_t recno) { return idx->insert(key, recno); },
                       [&](std::string_view key, uint32_t recno) { return idx->remove(key, recno); },
                       [&] { return idx->cursor(); }, idx->info(), entries);
-    try {
-        idx->flush();
-        idx->verify();
-    } catch (const xbase::Error& error) {
-        fuzz::fail(std::string("a sound index was damaged by inserts and removes: ") + error.what());
-    }
+    fuzz::requireStillSound(*idx);
 }
 
 }  // namespace
