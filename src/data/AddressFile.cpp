@@ -9,6 +9,7 @@
 
 #include "platform/db/DataTable.h"
 #include "platform/db/ProgressScope.h"
+#include "platform/system/FileNoCase.h"
 #include "xbase/Error.h"
 #include "xbase/File.h"
 #include "xbase/Table.h"
@@ -134,17 +135,26 @@ Outcome CreateAddressFile(const QString& path, const NewFieldLengths& widths)
     } catch (const xbase::Error&) {
         return Outcome::failure(QStringLiteral("Create failed"));
     }
+    const QString creationFailed = QStringLiteral("File creation failed");
+    std::unique_ptr<xbase::Table> table;
     try {
-        auto table = xbase::Table::open(file);
-        buildAddressTags(*table);
+        table = xbase::Table::open(file);
     } catch (const xbase::Error&) {
-        return Outcome::failure(QStringLiteral("File creation failed"));
+        return Outcome::failure(creationFailed);
     }
+    // The tags' own failure first, then the creation's, as two messages would.
+    const Outcome tags = CreateAddressTags(*table);
+    if (!tags)
+        return Outcome::failure(tags.text() + QStringLiteral("\r\n") + creationFailed);
     return Outcome::success();
 }
 
 Outcome CreateAddressTags(xbase::Table& table, const std::function<void(int)>& progress)
 {
+    // The index is deleted before the tags are built: a table that cannot
+    // build them must keep the one it has.
+    if (table.readOnly())
+        return Outcome::failure(QStringLiteral("Unable to create index files"));
     platform::ProgressScope reporting(table, progress);
     try {
         buildAddressTags(table);
@@ -166,12 +176,15 @@ bool AddIndexTag(xbase::Table& table, const QString& name, const QString& expres
 Outcome OpenDBFTable(const QString& path, platform::DataTable& table)
 {
     table.close();
-    if (!QFileInfo(path).isFile())
+    // Files travel from systems that ignore letter case: ADD0002.DBF is the
+    // file the user means by add0002.dbf.
+    const QString found = platform::findFileNoCase(path);
+    if (found.isEmpty() || !QFileInfo(found).isFile())
         return Outcome::failure(QStringLiteral("File ") + path + QStringLiteral(" not found"));
     if (table.fieldCount() == 0)
         configureAddressFields(table);
     try {
-        table.open(path, xbase::OpenMode::Exclusive);
+        table.open(found, xbase::OpenMode::Exclusive);
     } catch (const xbase::Error&) {
         return Outcome::failure();  // missing field, locked, damaged: the caller says "Unable to open"
     }
