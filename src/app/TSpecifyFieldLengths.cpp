@@ -172,9 +172,11 @@ void TSpecifyFieldLengths::OkButtonClick()
 
 void TSpecifyFieldLengths::DefaultsButtonClick()
 {
-    data::NewFieldLengths defaults;
-    data::ResetNewFieldLengths(defaults);
-    showLengths(defaults);
+    // The widths of this process go back to the defaults at once, whatever
+    // button closes the dialog afterwards.
+    data::NewFieldLengths& lengths = data::currentNewFieldLengths();
+    data::ResetNewFieldLengths(lengths);
+    showLengths(lengths);
 }
 
 void TSpecifyFieldLengths::HelpButtonClick()

@@ -7,7 +7,8 @@
 //
 // Each box accepts a width from 10 to 80. Leaving a box with anything else
 // puts back the value the box showed when the dialog opened (or when
-// Defaults was pressed).
+// Defaults was pressed). Defaults sets the widths of this process to the
+// standard ones at once (not the settings file); Cancel does not undo it.
 // Requires: a QApplication exists.
 #include <QDialog>
 

@@ -164,10 +164,14 @@ TEST_F(SpecifyFieldLengthsTest, DefaultsShowsTheStandardWidthsWithFax30)
     QTest::keyClick(fax, Qt::Key_Tab);
     EXPECT_EQ(fax->text(), "30");
 
-    // Cancel keeps the widths as they were.
+    // The widths of this process are the defaults at once: Cancel does not
+    // bring the old ones back, and the settings file is not written.
     button(dialog, "CancelButton")->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(currentNewFieldLengths()[lfFAX], 70);
+    for (int field = 0; field < kAdjustableFieldCount; ++field) {
+        const int expected = field == lfFAX ? 30 : kDefaultFieldLengths[size_t(field)];
+        EXPECT_EQ(currentNewFieldLengths()[field], expected) << kLengthFieldNames[size_t(field)];
+    }
     EXPECT_FALSE(QFile::exists(platform::SettingsFile()));
 }
 
