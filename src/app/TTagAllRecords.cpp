@@ -61,7 +61,6 @@ void TTagAllRecords::createControls()
     CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to stop tagging. The records tagged so far stay tagged"));
     OkButton = makeButton(this, "OkButton", QStringLiteral("Ok"), QStringLiteral("Click here to close this window"));
-    keepRoomWhenHidden(OkButton);
     OkButton->hide();
 }
 
