@@ -1,15 +1,16 @@
 #include "app/AppIcon.h"
 
-#include <QString>
+#include <QDir>
 
 namespace app {
 
 QIcon applicationIcon()
 {
+    // Each rendering is taken at its own size.
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QLatin1String(kAppIconResourceFolder) + QStringLiteral("quillpost-%1.png").arg(size),
-                     QSize(size, size));
+    const QDir folder{QLatin1String(kAppIconResourceFolder)};
+    for (const QString& name : folder.entryList({QStringLiteral("quillpost-*.png")}, QDir::Files))
+        icon.addFile(folder.filePath(name));
     return icon;
 }
 
