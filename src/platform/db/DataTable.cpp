@@ -163,6 +163,7 @@ void DataTable::setState(DataState state)
     if (state_ == state)
         return;
     state_ = state;
+    countCache_.reset();
     notifyState();
 }
 
@@ -431,7 +432,10 @@ QString DataTable::query() const
 
 uint32_t DataTable::queryCount()
 {
-    return requireOpen().queryCount();
+    xbase::Table& table = requireOpen();
+    if (!countCache_)
+        countCache_ = table.queryCount();
+    return *countCache_;
 }
 
 // ---------------------------------------------------------------------------
@@ -687,6 +691,7 @@ void DataTable::notifyField(DataField* field)
 
 void DataTable::notifyDataSet()
 {
+    countCache_.reset();
     if (disabled_ > 0)
         heldData_ = true;
     else

@@ -40,6 +40,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/db/DataField.h"
@@ -115,7 +116,9 @@ public:
     // Sets the engine query (empty removes it) and goes to the first record.
     void setQuery(const QString& expression);
     QString query() const;
-    // Number of records the view holds (a scan of the file).
+    // Number of records the view holds. A scan of the file, kept until the
+    // rows may have changed (a post, a delete, a new query, a resync), so
+    // that a status line can ask on every move.
     uint32_t queryCount();
 
     // --- Editing ---------------------------------------------------------
@@ -227,6 +230,7 @@ private:
     bool heldData_ = false;
     bool heldFields_ = false;
     uint64_t cursorMoves_ = 0;
+    std::optional<uint32_t> countCache_;
 };
 
 }  // namespace platform
