@@ -1,24 +1,32 @@
 #include <QApplication>
-#include <QMainWindow>
 
+#include <memory>
+
+#include "app/AppIcon.h"
+#include "app/Qpmain.h"
 #include "data/SystemTables.h"
 #include "platform/system/SingleInstanceGuard.h"
 #include "platform/ui/BringToFront.h"
+#include "platform/ui/BusyCursor.h"
 
-// Until the address book window exists the program opens an empty main
-// window. A second start brings the running one to the front and ends.
+// A second start brings the running main window to the front and ends.
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillpost"));
+    QApplication::setWindowIcon(app::applicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillpost"));
     platform::SingleInstanceGuard guard;
     if (!guard.claim())
         return 0;
     data::ensureSysdata();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quillpost"));
-    window.resize(800, 600);
-    QObject::connect(&guard, &platform::SingleInstanceGuard::activationRequested, &window,
-                     [&window] { platform::bringToFront(&window); });
-    window.show();
+    std::unique_ptr<app::TAddressMain> window;
+    {
+        platform::BusyCursor busy;
+        window = std::make_unique<app::TAddressMain>();
+    }
+    QObject::connect(&guard, &platform::SingleInstanceGuard::activationRequested, window.get(),
+                     [&window] { platform::bringToFront(window.get()); });
+    window->show();
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "platform/help/HelpTopics.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,8 +37,13 @@ QString sourceFolder()
 
 QString HelpTopics::defaultFolder()
 {
+    // The program folder, then the folder of the executable (an installed
+    // copy whose program folder is the user's own), then the source tree.
     const QString installed = ProgramDir() + QStringLiteral("help/");
-    return hasTopics(installed) ? installed : sourceFolder();
+    if (hasTopics(installed))
+        return installed;
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/help/");
+    return hasTopics(beside) ? beside : sourceFolder();
 }
 
 HelpTopics::HelpTopics(const QString& folder) : folder_(folder)
