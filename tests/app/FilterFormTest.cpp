@@ -15,6 +15,7 @@
 #include "AppTestSupport.h"
 #include "MainWindowSupport.h"
 #include "app/TAddressQueryForm.h"
+#include "app/TTagAllRecords.h"
 #include "data/RecentFiles.h"
 #include "data/TableHandOff.h"
 
@@ -180,6 +181,33 @@ TEST_F(FilterFormTest, SavedFiltersComeBackAndDamagedOnesAreReadAsFarAsTheyGo)
     user_.answerFile(home_.path() + QStringLiteral("filter.txt"));
     window_->findChild<QAction*>(QStringLiteral("mnuRestoreFilter"))->trigger();
     EXPECT_EQ(user_.messageTexts().back(), "Must be a Filter (.FLT) file");
+}
+
+TEST_F(FilterFormTest, TagAllTagsEveryMatchAndGivesTheDisplayBack)
+{
+    withForm([&](app::TAddressQueryForm* form) {
+        typeCity(form, QStringLiteral("Boston"));
+        form->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+    });
+    user_.answerYes();
+    whenModal<app::TTagAllRecords>([](app::TTagAllRecords* dialog) {
+        auto close = [dialog] { dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click(); };
+        if (dialog->running())
+            QObject::connect(dialog, &app::TTagAllRecords::taggingFinished, dialog, close, Qt::QueuedConnection);
+        else
+            close();
+    });
+    window_->findChild<QAction*>(QStringLiteral("mnuTagAllFilterMatches"))->trigger();
+    EXPECT_EQ(user_.shown().at(0).message.text, "Tag all records matching filter?");
+    EXPECT_EQ(user_.shown().at(0).message.title, "TAG ALL");
+    EXPECT_TRUE(window_->TableEventsEnabled());
+    EXPECT_FALSE(window_->TableQPW().controlsDisabled());
+
+    // Only the tagged records remain when the filter asks for them alone.
+    window_->filterState().QueryValues[data::qvCity].clear();
+    window_->filterState().QueryTaggedOnly = true;
+    EXPECT_EQ(window_->ApplyFilter(), 3);
+    EXPECT_TRUE(window_->findChild<QCheckBox*>(QStringLiteral("Tagged"))->isChecked());
 }
 
 // The hand-off puts query, record, order, display and events back, also
