@@ -250,6 +250,9 @@ void DataTable::setCalcFieldsHandler(CalcFieldsHandler handler)
 
 void DataTable::fieldPropertiesChanged()
 {
+    // What a calculated-fields handler computes may depend on them (fields
+    // computed only while shown).
+    invalidateCalc();
     notifyFields();
 }
 
