@@ -319,10 +319,10 @@ bool DataTable::prior()
         recordMoved();
         return true;
     }
-    // The engine stays on the first record when it runs off the start.
+    // The engine stays on the first record when it runs off the start; only
+    // an empty view leaves it at the end.
     bof_ = true;
-    if (!found)
-        eof_ = true;
+    eof_ = engine_->eof();
     recordMoved();
     return false;
 }
