@@ -1,6 +1,7 @@
 #include "data/AddressCalcFields.h"
 
 #include "data/StoredDate.h"
+#include "data/TrimBlanks.h"
 #include "platform/db/DataTable.h"
 
 namespace data {
@@ -8,27 +9,6 @@ namespace data {
 namespace {
 
 const char* const kExtraFields[] = {"FullName", "FullNameWithPrefix", "CityStateZip"};
-
-QString trimLeadingBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start) == QLatin1Char(' '))
-        ++start;
-    return text.mid(start);
-}
-
-QString trimTrailingBlanks(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
-}
-
-QString trimBlanks(const QString& text)
-{
-    return trimLeadingBlanks(trimTrailingBlanks(text));
-}
 
 }  // namespace
 
@@ -49,10 +29,10 @@ void calculateAddressFields(platform::DataTable& table, const QString& globalTag
     const QString middle = value("MIDDLE");
     const QString last = value("LNAME");
     // The table cuts each to its width of 35.
-    set("FullName", trimTrailingBlanks(first + QLatin1Char(' ') + middle) + QLatin1Char(' ') + last);
+    set("FullName", TrimTrailingBlanks(first + QLatin1Char(' ') + middle) + QLatin1Char(' ') + last);
     set("FullNameWithPrefix",
-        trimBlanks(value("PREFIX") + QLatin1Char(' ') + first + QLatin1Char(' ') + middle) + QLatin1Char(' ') + last);
-    set("CityStateZip", trimLeadingBlanks(value("CITY") + QLatin1Char(' ')) + trimLeadingBlanks(value("STATE") + QLatin1Char(' '))
+        TrimBlanks(value("PREFIX") + QLatin1Char(' ') + first + QLatin1Char(' ') + middle) + QLatin1Char(' ') + last);
+    set("CityStateZip", TrimLeadingBlanks(value("CITY") + QLatin1Char(' ')) + TrimLeadingBlanks(value("STATE") + QLatin1Char(' '))
                             + value("ZIP"));
 }
 

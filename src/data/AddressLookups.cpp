@@ -1,6 +1,7 @@
 #include "data/AddressLookups.h"
 
 #include "data/FilterQuery.h"
+#include "data/TrimBlanks.h"
 #include "platform/db/Cp1252.h"
 #include "platform/db/DataTable.h"
 #include "xbase/Table.h"
@@ -74,14 +75,6 @@ private:
     ViewSettings settings_;
 };
 
-QString trailingTrimmed(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
-}
-
 QString fixedWidth(const QString& text, int width)
 {
     return text.left(width).leftJustified(width, QLatin1Char(' '));
@@ -91,7 +84,7 @@ QString fixedWidth(const QString& text, int width)
 
 std::optional<CityState> FillCityState(platform::DataTable& table, const QString& zip)
 {
-    const std::optional<std::string> key = platform::Cp1252::tryEncode(upperAscii(trailingTrimmed(zip)));
+    const std::optional<std::string> key = platform::Cp1252::tryEncode(upperAscii(TrimTrailingBlanks(zip)));
     if (!key || key->empty())
         return std::nullopt;  // a blank ZIP would match every record; one the file cannot hold, none
     LookUp lookUp(table, "ZIP", false);

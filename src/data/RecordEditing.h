@@ -101,6 +101,7 @@ extern const std::array<SkipControl, 18> kSkipControls;
 // setting is put back whatever fails; when ISDEL cannot be written the
 // delete mark is taken back, so no record is left half deleted. A failure
 // comes back with the words to tell the user.
+// The move to the previous record afterwards throws, as any move does.
 // Requires: Browse state, hasCurrentRecord.
 Outcome DeleteCurrentRecord(platform::DataTable& table);
 
