@@ -5,14 +5,18 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace data {
 
 // Base-36 digits of n (at most six), leading zeros left out; 0 gives "".
 QString ToBase36(qint64 n);
 // The identifier for a moment.
 QString tagIdAt(const QDateTime& moment);
-// A new identifier from the clock, never equal to `current` (two Clear Tags
-// within one second still get different identifiers).
+// The moment an identifier was made; nothing for a text that is none.
+std::optional<QDateTime> momentOfTagId(const QString& id);
+// A new identifier from the clock, later than `current` (so two Clear Tags
+// within one second get different identifiers, and never one used before).
 QString NewTagId(const QString& current = {});
 
 }  // namespace data

@@ -211,6 +211,14 @@ TEST(TagId, Base36AndTheClock)
     EXPECT_EQ(NewTagId(), "272WJBX");
     // Clear Tags twice in one second still gives a new identifier.
     EXPECT_EQ(NewTagId(QStringLiteral("272WJBX")), "272WJBY");
+    // ... and a third one neither of the two before it.
+    EXPECT_EQ(NewTagId(QStringLiteral("272WJBY")), "272WJBZ");
+    // An identifier made later than the clock reads (the clock set back)
+    // is not repeated either.
+    EXPECT_EQ(momentOfTagId(QStringLiteral("272WJBX")), moment);
+    EXPECT_EQ(NewTagId(tagIdAt(moment.addDays(3))), tagIdAt(moment.addDays(3).addSecs(1)));
+    EXPECT_EQ(tagIdAt(QDateTime(QDate(1990, 1, 1), QTime(0, 0))), tagIdAt(QDateTime(QDate(1995, 1, 1), QTime(0, 0))));
+    EXPECT_EQ(momentOfTagId(QStringLiteral("not an id")), std::nullopt);
     EXPECT_LE(tagIdAt(QDateTime(QDate(2030, 12, 31), QTime(23, 59, 59))).size(), 8);
     platform::Clock::useSystemTime();
 }
