@@ -22,6 +22,7 @@
 #include "app/AppIcon.h"
 #include "app/DialogHelpers.h"
 #include "app/Overtype.h"
+#include "data/AddressCalcFields.h"
 #include "data/AddressFile.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DataTable.h"
@@ -113,7 +114,8 @@ void TAddressMain::createTable()
 {
     TableQPW_ = new platform::DataTable(this);
     data::configureAddressFields(*TableQPW_);
-    TableQPW_->setCalcFieldsHandler([this](platform::DataTable& table) { calculateFields(table); });
+    TableQPW_->setCalcFieldsHandler(
+        [this](platform::DataTable& table) { data::calculateAddressFields(table, GlobalTagId_); });
     DataSourceQPW_ = new platform::DataSource(this);
     DataSourceQPW_->setDataSet(TableQPW_);
 }

@@ -93,9 +93,22 @@ public:
     void RecordPrevClick();
     void RecordNextClick();
     void RecordLastClick();
+    void AddButtonClick();
     void EditButtonClick();
     void SaveButtonClick();
     void CancelButtonClick();
+    void DeleteButtonClick();
+    void mnuCloneClick();
+    void DateLabelClick();
+
+    // Sort orders, search, browse, tags, memo search.
+    void SetOrderTo(const QString& name);
+    void SearchButtonClick();
+    void BrowseButtonClick();
+    void ToggleTag();
+    void ClearTags1Click();
+    void SearchMemoButtonClick();
+    void SearchMemoNextButtonClick();
 
     void FilterButtonClick();
     void mnuClearFilterClick();
@@ -157,7 +170,11 @@ private:
     // Commands run from the keyboard.
     bool FormKeyDown(QWidget* target, QKeyEvent* key);
     void SaveAndOfferAnother();
-    void AddButtonClick() {}
+    bool taggedBoxEvent(QEvent* event);
+    void createSortMenu();
+    void SetMenuOrder(const QAction* item);
+    // The name of the order with the check mark.
+    QString currentOrderName() const;
     void ToClipboardClick();
     void AboutClick();
 
@@ -166,7 +183,6 @@ private:
     void TableAfterPost();
     void TableAfterCancel();
     void DataSourceQPWDataChange();
-    void calculateFields(platform::DataTable& table);
 
     // Runs a command: catches what it throws (shown in the error box) and
     // ends with SetButtons.
@@ -176,6 +192,8 @@ private:
     void runHandedOff(const data::HandOffOptions& options, const std::function<void()>& window);
     bool hasCurrentRecord() const;
     bool isDataEntryControl(const QWidget* control) const;
+    // A field edit of the card, or the memo's text area.
+    bool isCardEditor(const QObject* object) const;
     // Shows or hides a control that SetButtons governs, keeping hidden the
     // controls whose windows are not built yet.
     void setShown(QWidget* control, bool shown);
@@ -193,7 +211,6 @@ private:
     bool MemoTracking_ = false;
     bool IndexValid_ = false;
     bool FirstActivation_ = true;
-    bool extraFieldsVisible_ = false;
     bool MemoMatchFound_ = false;
     QString MemoSearchText_;
     bool settingsWarningShown_ = false;

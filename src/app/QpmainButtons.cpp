@@ -13,7 +13,9 @@
 #include <QToolButton>
 
 #include "app/Qpmain.h"
-#include "data/TagId.h"
+#include "app/AddRecord.h"
+#include "data/AddressCalcFields.h"
+#include "data/SortOrders.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DataTable.h"
 #include "platform/dbcontrols/DbCheckBox.h"
@@ -87,7 +89,7 @@ void TAddressMain::SetButtons()
     if (editing)
         SearchMemoNextButton->hide();
 
-    if (editing && !isDataEntryControl(QApplication::focusWidget()))
+    if (editing && !isDataEntryControl(focusWidget()))
         Last->setFocus();
     UpdateFilterStatus();
 }
@@ -122,22 +124,15 @@ void TAddressMain::UpdateFilterStatus()
 
 void TAddressMain::SetCurrentOrder(const QString& tagName)
 {
-    CurrentOrder_ = tagName;
-    if (tagName.isEmpty() || !TableQPW_->isActive())
-        return;
     // An order that cannot be selected leaves the one in use.
-    platform::failureOf([&] {
-        TableQPW_->engine()->setOrder(tagName.toStdString());
-        TableQPW_->resync();
-    });
+    CurrentOrder_ = tagName;
+    if (TableQPW_->isActive())
+        data::setTableOrder(*TableQPW_, tagName);
 }
 
 void TAddressMain::SetExtraFields(bool visible)
 {
-    extraFieldsVisible_ = visible;
-    for (const char* name : {"FullName", "FullNameWithPrefix", "CityStateZip"})
-        if (platform::DataField* field = TableQPW_->findField(QLatin1String(name)))
-            field->setVisible(visible);
+    data::setExtraFieldsVisible(*TableQPW_, visible);
 }
 
 // ---------------------------------------------------------------------------
@@ -158,9 +153,12 @@ void TAddressMain::connectTable()
     connect(TableQPW_, &platform::DataTable::afterPost, this, [this] {
         if (TableEventsEnabled_)
             platform::runShowingError([this] { SetButtons(); });
+        SetSkipFields(Card, preferences_.adding, false);
     });
-    connect(TableQPW_, &platform::DataTable::afterCancel, this,
-            [this] { platform::runShowingError([this] { SetButtons(); }); });
+    connect(TableQPW_, &platform::DataTable::afterCancel, this, [this] {
+        platform::runShowingError([this] { SetButtons(); });
+        SetSkipFields(Card, preferences_.adding, false);
+    });
     connect(DataSourceQPW_, &platform::DataSource::dataChanged, this, [this](platform::DataField* field) {
         if (!field)
             platform::runShowingError([this] { DataSourceQPWDataChange(); });
@@ -175,17 +173,19 @@ void TAddressMain::DataSourceQPWDataChange()
     UpdateFilterStatus();
 }
 
-void TAddressMain::calculateFields(platform::DataTable& table)
-{
-    const QString tag = table.fieldByName(QStringLiteral("TAG"))->asString();
-    table.fieldByName(QStringLiteral("Tagged"))->setAsBoolean(!tag.isEmpty() && tag == GlobalTagId_);
-}
-
 // ---------------------------------------------------------------------------
 // Keyboard
 
 bool TAddressMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Tagged)
+        return taggedBoxEvent(event);
+    if (event->type() == QEvent::MouseButtonDblClick && isCardEditor(watched)) {
+        // A double click on a field starts editing, as Edit does.
+        if (!Editing_ && EditButton->isEnabled())
+            runCommand([this] { EditButtonClick(); });
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto* target = static_cast<QWidget*>(watched);
@@ -193,9 +193,19 @@ bool TAddressMain::eventFilter(QObject* watched, QEvent* event)
     // has the focus (or to the window when none has).
     if (target->window() != this || QApplication::activeModalWidget())
         return false;
-    if (target != QApplication::focusWidget() && !(target == this && !QApplication::focusWidget()))
+    if (target != focusWidget() && !(target == this && !focusWidget()))
         return false;
     return FormKeyDown(target, static_cast<QKeyEvent*>(event));
+}
+
+bool TAddressMain::isCardEditor(const QObject* object) const
+{
+    if (object == Memo->viewport())
+        return true;
+    for (const auto& [name, control] : fieldControls_)
+        if (object == control && control != Date)
+            return true;
+    return false;
 }
 
 bool TAddressMain::FormKeyDown(QWidget* target, QKeyEvent* key)
@@ -241,7 +251,7 @@ bool TAddressMain::FormKeyDown(QWidget* target, QKeyEvent* key)
 void TAddressMain::SaveAndOfferAnother()
 {
     SaveButtonClick();
-    if (!TableQPW_->isEditing() && !hiddenUntilBuilt_.contains(AddButton) &&
+    if (!TableQPW_->isEditing() &&
         platform::AskYesNo(QStringLiteral("Add another record?"), QStringLiteral("Add")))
         AddButtonClick();
 }

@@ -15,6 +15,7 @@
 #include "app/NewDatabase.h"
 #include "app/OpenAddressFile.h"
 #include "app/AboutBox.h"
+#include "app/Beep.h"
 #include "app/TAddressQueryForm.h"
 #include "app/TCopyToClipBoard.h"
 #include "app/TGettingStarted.h"
@@ -154,7 +155,7 @@ bool TAddressMain::OpenQPWDBF(const QString& path)
         IndexValid_ = open;
         if (open) {
             ClientPanel->setCurrentWidget(Card);
-            SetCurrentOrder(QStringLiteral("LNAME"));
+            SetOrderTo(QStringLiteral("Last Name"));
             ApplyFilter();
             TableQPW_->first();
         } else {
@@ -300,13 +301,13 @@ void TAddressMain::RecordFirstClick()
 void TAddressMain::RecordPrevClick()
 {
     if (TableQPW_->isActive() && !TableQPW_->prior())
-        QApplication::beep();
+        beep();
 }
 
 void TAddressMain::RecordNextClick()
 {
     if (TableQPW_->isActive() && !TableQPW_->next())
-        QApplication::beep();
+        beep();
 }
 
 void TAddressMain::RecordLastClick()
@@ -318,19 +319,10 @@ void TAddressMain::RecordLastClick()
 void TAddressMain::EditButtonClick()
 {
     if (!hasCurrentRecord() || TableQPW_->isEditing()) {
-        QApplication::beep();
+        beep();
         return;
     }
     TableQPW_->edit();
-}
-
-void TAddressMain::SaveButtonClick()
-{
-    if (!TableQPW_->isEditing())
-        return;
-    TableQPW_->post();
-    if (TableQPW_->queryCount() == 0)
-        ApplyFilter();
 }
 
 void TAddressMain::CancelButtonClick()
@@ -359,7 +351,7 @@ int TAddressMain::ApplyFilter()
 void TAddressMain::FilterButtonClick()
 {
     if (Editing_) {
-        QApplication::beep();
+        beep();
         return;
     }
     const data::FilterState kept = filter_;

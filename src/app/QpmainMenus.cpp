@@ -41,6 +41,7 @@ void TAddressMain::createMenus()
     createRecordMenu();
     SortMenu = menuBar()->addMenu(QStringLiteral("&Sort"));
     SortMenu->setObjectName(QStringLiteral("SortMenu"));
+    createSortMenu();
     createPrintAndUtilityMenus();
     createHelpMenu();
 
@@ -51,7 +52,14 @@ void TAddressMain::createMenus()
     connectButton(RecordPrev, [this] { RecordPrevClick(); });
     connectButton(RecordNext, [this] { RecordNextClick(); });
     connectButton(RecordLast, [this] { RecordLastClick(); });
+    connectButton(AddButton, [this] { AddButtonClick(); });
     connectButton(EditButton, [this] { EditButtonClick(); });
+    connectButton(DeleteButton, [this] { DeleteButtonClick(); });
+    connectButton(DateLabel, [this] { DateLabelClick(); });
+    connectButton(BrowseButton, [this] { BrowseButtonClick(); });
+    connectButton(SearchButton, [this] { SearchButtonClick(); });
+    connectButton(SearchMemoButton, [this] { SearchMemoButtonClick(); });
+    connectButton(SearchMemoNextButton, [this] { SearchMemoNextButtonClick(); });
     connectButton(SaveButton, [this] { SaveButtonClick(); });
     connectButton(CancelButton, [this] { CancelButtonClick(); });
     connectButton(FilterButton, [this] { FilterButtonClick(); });
@@ -61,17 +69,14 @@ void TAddressMain::createMenus()
     // The windows of these commands come with their own work; until then
     // their buttons and menu items are not shown.
     for (QWidget* control : std::initializer_list<QWidget*>{LabelsButton, LettersButton, Envelopesbutton,
-                                                            ReportsButton, BrowseButton, SearchButton, DialButton,
-                                                            DialButton2, SearchMemoButton, AddButton, DeleteButton,
-                                                            DateLabel})
+                                                            ReportsButton, DialButton, DialButton2})
         hiddenUntilBuilt_.insert(control);
     for (QWidget* control : hiddenUntilBuilt_) {
         control->hide();
         if (QAction* action = toolBarActions_.value(control))
             action->setVisible(false);
     }
-    for (QAction* action : {mnuBrowse, mnuSearch, mnuImport, mnuExport, ClearTags1, mnuAdd, mnuDelete, mnuClone,
-                            SortMenu->menuAction(), UtilitiesMenu->menuAction(), PrintMenu->menuAction()})
+    for (QAction* action : {mnuImport, mnuExport, UtilitiesMenu->menuAction(), PrintMenu->menuAction()})
         action->setVisible(false);
 }
 
@@ -84,8 +89,10 @@ void TAddressMain::createFileMenu()
     mnuOpenFile = addMenuAction(FileMenu, "OpenFileMenu", QStringLiteral("&Open Address DataBase"),
                                 [this] { OpenFileMenuClick(); });
     FileMenu->addSeparator();
-    mnuBrowse = addMenuAction(FileMenu, "mnuBrowse", QStringLiteral("&Browse"), [] {}, QKeySequence(Qt::CTRL | Qt::Key_B));
-    mnuSearch = addMenuAction(FileMenu, "mnuSearch", QStringLiteral("&Search"), [] {}, QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuBrowse = addMenuAction(FileMenu, "mnuBrowse", QStringLiteral("&Browse"), [this] { BrowseButtonClick(); },
+                              QKeySequence(Qt::CTRL | Qt::Key_B));
+    mnuSearch = addMenuAction(FileMenu, "mnuSearch", QStringLiteral("&Search"), [this] { SearchButtonClick(); },
+                              QKeySequence(Qt::CTRL | Qt::Key_S));
     FileMenu->addSeparator();
     QMenu* import = FileMenu->addMenu(QStringLiteral("&Import"));
     import->setObjectName(QStringLiteral("ImportMenu"));
@@ -96,7 +103,8 @@ void TAddressMain::createFileMenu()
     mnuImportAscii->setObjectName(QStringLiteral("mnuImportAscii"));
     import->addAction(QStringLiteral("Import from Quillpost 1.x DBF"))->setObjectName(QStringLiteral("mnuImport1x"));
     import->addAction(QStringLiteral("Import from Quillpost 2.x DBF"))->setObjectName(QStringLiteral("mnuImport2x"));
-    mnuExport = addMenuAction(FileMenu, "mnuExport", QStringLiteral("&Export "), [] {});
+    mnuExport = FileMenu->addAction(QStringLiteral("&Export "));
+    mnuExport->setObjectName(QStringLiteral("mnuExport"));
     FileMenu->addSeparator();
     mnuSetFilter = addMenuAction(FileMenu, "mnuSetFilter", QStringLiteral("Set &Filter"),
                                  [this] { FilterButtonClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -107,7 +115,7 @@ void TAddressMain::createFileMenu()
     mnuRestoreFilter = addMenuAction(FileMenu, "mnuRestoreFilter", QStringLiteral("&Restore Filter"),
                                      [this] { mnuRestoreFilterClick(); });
     FileMenu->addSeparator();
-    ClearTags1 = addMenuAction(FileMenu, "ClearTags1", QStringLiteral("Clear &Tags"), [] {});
+    ClearTags1 = addMenuAction(FileMenu, "ClearTags1", QStringLiteral("Clear &Tags"), [this] { ClearTags1Click(); });
     mnuTagAllFilterMatches = addMenuAction(FileMenu, "mnuTagAllFilterMatches", QStringLiteral("&Tag All Filter Matches"),
                                            [this] { mnuTagAllFilterMatchesClick(); });
     FileMenu->addSeparator();
@@ -168,13 +176,14 @@ void TAddressMain::createRecordMenu()
     addMenuAction(RecordMenu, "mnuLast", QStringLiteral("&Last"), [this] { RecordLastClick(); },
                   QKeySequence(Qt::CTRL | Qt::Key_Down));
     RecordMenu->addSeparator();
-    mnuAdd = addMenuAction(RecordMenu, "mnuAdd", QStringLiteral("&Add"), [] {});
+    mnuAdd = addMenuAction(RecordMenu, "mnuAdd", QStringLiteral("&Add"), [this] { AddButtonClick(); });
     mnuEdit = addMenuAction(RecordMenu, "mnuEdit", QStringLiteral("&Edit"), [this] { EditButtonClick(); });
-    mnuDelete = addMenuAction(RecordMenu, "mnuDelete", QStringLiteral("&Delete"), [] {});
+    mnuDelete = addMenuAction(RecordMenu, "mnuDelete", QStringLiteral("&Delete"), [this] { DeleteButtonClick(); });
     RecordMenu->addSeparator();
     ToClipboard1 = addMenuAction(RecordMenu, "ToClipboard1", QStringLiteral("Copy To &Clipboard"),
                                  [this] { ToClipboardClick(); });
-    mnuClone = addMenuAction(RecordMenu, "mnuClone", QStringLiteral("Create a Duplicate &Record (Clone)"), [] {});
+    mnuClone = addMenuAction(RecordMenu, "mnuClone", QStringLiteral("Create a Duplicate &Record (Clone)"),
+                             [this] { mnuCloneClick(); });
 }
 
 void TAddressMain::createPrintAndUtilityMenus()

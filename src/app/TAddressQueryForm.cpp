@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/Beep.h"
 #include "app/DialogHelpers.h"
 #include "app/Qpmain.h"
 #include "platform/db/DataTable.h"
@@ -209,7 +210,7 @@ void TAddressQueryForm::OKButtonClick()
     if (matches > 0 || typedFilter().isEmpty())
         accept();
     else
-        QApplication::beep();
+        beep();
 }
 
 QString TAddressQueryForm::typedFilter() const
