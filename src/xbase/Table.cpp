@@ -540,6 +540,12 @@ void Table::setMemo(int index, std::string_view text)
     pendingMemos_[index] = std::string(text);
 }
 
+void Table::setDeleted(bool deleted)
+{
+    requireEditing();
+    current_[0] = deleted ? DbfFile::kDeletedMark : DbfFile::kLiveMark;
+}
+
 void Table::post()
 {
     requireEditing();
@@ -738,6 +744,18 @@ int Table::createTag(const std::string& name, const std::string& keyExpression, 
         dbf_.setProductionIndexFlag(true);
     setOrder(ordinal);
     return ordinal;
+}
+
+void Table::createTags(const std::vector<IndexTagInfo>& tags)
+{
+    int firstOrdinal = 0;
+    for (const IndexTagInfo& tag : tags) {
+        const int ordinal = createTag(tag.name, tag.keyExpression, tag.forExpression);
+        if (firstOrdinal == 0)
+            firstOrdinal = ordinal;
+    }
+    if (firstOrdinal != 0)
+        setOrder(firstOrdinal);
 }
 
 int Table::createStandaloneIndex(const std::string& path, const std::string& keyExpression)

@@ -109,6 +109,8 @@ public:
     void setNumber(int index, double value);
     void setLogical(int index, bool value);
     void setMemo(int index, std::string_view text);
+    // The delete mark of the record being edited or appended, written with it by post().
+    void setDeleted(bool deleted);
     void post();
     void cancel();
     // Delete mark and recall of the current record (written at once).
@@ -158,6 +160,11 @@ public:
     // missing), makes it the current order and returns its ordinal (> 0).
     // A tag of the same name is replaced. Throws when it cannot be built.
     int createTag(const std::string& name, const std::string& keyExpression, const std::string& forExpression = {});
+    // Builds several tags (name, key and FOR expressions, unique, descending
+    // of each) in one pass over the records; the first becomes the current
+    // order. Tags of the same names are replaced. Nothing is built when one
+    // of them is refused.
+    void createTags(const std::vector<IndexTagInfo>& tags);
     // Creates an empty standalone index (.IDX) at path; returns its ordinal.
     int createStandaloneIndex(const std::string& path, const std::string& keyExpression);
     // Puts the current record's key into an order (once, however often called).

@@ -1,0 +1,563 @@
+// The table workloads of the xBase speed comparison, on the generated
+// address data (AddressGenerator): each workload is a subcommand run as a
+// process of its own, so that its time and peak memory are its own, as the
+// figures of the other engine were measured.
+//
+//   address_bench [all] [N]      every workload at N records (default
+//                                1,000,000) in a temporary folder, removed
+//                                after; a table of time, peak memory, the
+//                                comparison figures and the targets
+//   address_bench bulk DBF N     create, bulk append N records, build the 26 tags
+//   address_bench incr DBF N     create, the 26 tags on the empty table, append N
+//   address_bench first DBF      open, LNAME order, first record, its 23 fields
+//   address_bench count DBF      deleted hidden: the four query counts in record
+//                                order, then filter 1 walked in LNAME order
+//   address_bench seek DBF N     N soft seeks in LNAME order, deleted hidden,
+//                                reading LNAME of the record found
+//   address_bench skip DBF       walk in LNAME order reading LNAME and ZIP,
+//                                deleted shown, then hidden
+//   address_bench check DBF      every tag against the records (qpdbf check)
+//   address_bench pack DBF       recall all, delete every tenth record, pack
+//   address_bench tsv N | csv N | prefixes N    the generated data on stdout
+//
+// Each workload prints "phase NAME SECONDS [key=value ...]" lines (time in
+// the process, without start-up) and "peak_mb X". `all` times each process
+// whole, from start to exit, and its peak memory from the system's account.
+//
+// The comparison engine is Harbour 3.2 with DBFCDX, measured on this machine
+// class (2 cores) from the same records, whole processes, medians; its
+// figures and check values are written beside each workload below. Targets
+// are Harbour's time divided by ours.
+//
+// Measured here (1,000,000 records, this machine class, whole processes):
+// see kWorkloads below; `all` prints the current figures.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AddressGenerator.h"
+#include "xbase/Error.h"
+#include "xbase/Table.h"
+
+extern char** environ;
+
+namespace {
+
+using bench::AddressGenerator;
+using bench::AddressRecord;
+using xbase::Table;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kDefaultRecords = 1'000'000;
+constexpr uint32_t kIncrementalRecords = 200'000;
+constexpr uint32_t kSeeks = 100'000;
+
+// The address file's 26 tags in creation order.
+constexpr std::pair<const char*, const char*> kTags[] = {
+    {"NAME", "UPPER(LNAME-FNAME)"}, {"LNAME", "UPPER(LNAME)+UPPER(FNAME)"}, {"FNAME", "UPPER(FNAME)"},
+    {"TITLE", "UPPER(TITLE)"},      {"ORG", "UPPER(ORG)"},                  {"STREET", "UPPER(STREET)"},
+    {"STREET2", "UPPER(STREET2)"},  {"CITY", "UPPER(CITY+STATE)"},          {"STATE", "UPPER(STATE)"},
+    {"ZIP", "UPPER(ZIP)"},          {"COUNTRY", "UPPER(COUNTRY)"},          {"PHONE", "UPPER(PHONE)"},
+    {"PHONE2", "UPPER(PHONE2)"},    {"EMAIL", "UPPER(EMAIL)"},              {"FAX", "UPPER(FAX)"},
+    {"USER1", "UPPER(USER1)"},      {"USER2", "UPPER(USER2)"},              {"DATE", "UPPER(DATE)"},
+    {"TAG", "UPPER(TAG)"},          {"CODES", "UPPER(CODES)"},              {"PREFIX", "UPPER(PREFIX)"},
+    {"MIDDLE", "UPPER(MIDDLE)"},    {"DELETED", "DELETED()"},               {"STATEZIP", "UPPER(STATE-ZIP)"},
+    {"ISDEL", "ISDEL"},             {"NOTISDEL", "!ISDEL"},
+};
+
+constexpr const char* kFilters[] = {
+    "UPPER(LNAME)=\"SMI\" .and. !ISDEL",
+    "\"C\"$UPPER(CODES) .and. !ISDEL",
+    "UPPER(CITY+STATE)=\"SPRINGFIELD\" .and. !ISDEL",
+    "(UPPER(STATE)=\"CA\") .or. (UPPER(STATE)=\"NY\") .and. !ISDEL",
+};
+
+double peakMb()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void phase(const std::string& name, Clock::time_point start, const std::string& values = {})
+{
+    std::printf("phase %s %.3f%s%s\n", name.c_str(), since(start), values.empty() ? "" : " ", values.c_str());
+    std::fflush(stdout);
+}
+
+std::vector<xbase::FieldSpec> addressFields()
+{
+    std::vector<xbase::FieldSpec> fields;
+    constexpr int kWidths[] = {30, 30, 1, 12, 30, 30, 40, 40, 30, 20, 10, 30, 15, 30, 30, 40, 40, 30, 40, 40, 1, 8, 10};
+    for (int c = 0; c < bench::kAddressFieldCount; ++c) {
+        const char type = c == bench::kIsdel ? 'L' : c == bench::kMemo ? 'M' : 'C';
+        fields.push_back({bench::kAddressColumnNames[static_cast<size_t>(c)], type, kWidths[c], 0});
+    }
+    return fields;
+}
+
+void removeTable(const std::string& dbf)
+{
+    const std::filesystem::path path(dbf);
+    for (const char* extension : {".DBF", ".FPT", ".CDX", ".dbf", ".fpt", ".cdx"})
+        std::filesystem::remove(std::filesystem::path(path).replace_extension(extension));
+}
+
+void putRecord(Table& table, const AddressRecord& record)
+{
+    table.append();
+    for (int c = 0; c < bench::kAddressFieldCount; ++c)
+        if (!record.fields[static_cast<size_t>(c)].empty())
+            table.setString(c, record.fields[static_cast<size_t>(c)]);
+    table.setDeleted(record.deleteMark);
+    table.post();
+}
+
+void createTags(Table& table)
+{
+    std::vector<xbase::IndexTagInfo> tags;
+    for (const auto& [name, expression] : kTags) {
+        xbase::IndexTagInfo info;
+        info.name = name;
+        info.keyExpression = expression;
+        tags.push_back(info);
+    }
+    table.createTags(tags);
+}
+
+// --- the workloads ----------------------------------------------------------
+
+int build(const std::string& dbf, uint32_t count, bool bulk)
+{
+    removeTable(dbf);
+    const auto start = Clock::now();
+    auto t = Clock::now();
+    Table::create(dbf, addressFields());
+    auto table = Table::open(dbf);
+    phase("create", t);
+    if (!bulk) {
+        t = Clock::now();
+        createTags(*table);
+        phase("tags_empty", t, "tags=" + std::to_string(table->tagCount()));
+    }
+    t = Clock::now();
+    table->setBulkAppend(true);
+    AddressGenerator generator;
+    AddressRecord record;
+    for (uint32_t i = 1; i <= count; ++i) {
+        generator.next(record);
+        putRecord(*table, record);
+        if (i % 100'000 == 0)
+            phase("at_" + std::to_string(i), t);
+    }
+    table->setBulkAppend(false);
+    phase("append", t, "records=" + std::to_string(count));
+    if (bulk) {
+        t = Clock::now();
+        createTags(*table);
+        phase("index", t, "tags=" + std::to_string(table->tagCount()));
+    }
+    t = Clock::now();
+    const uint32_t records = table->recordCount();
+    table->close();
+    phase("close", t);
+    phase("total", start, "records=" + std::to_string(records));
+    return 0;
+}
+
+int first(const std::string& dbf)
+{
+    const auto t = Clock::now();
+    auto table = Table::open(dbf);
+    table->setOrder("LNAME");
+    table->first();
+    std::string values[bench::kAddressFieldCount];
+    for (int c = 0; c < bench::kAddressFieldCount; ++c)
+        values[c] = table->getString(c);
+    phase("first", t, "recno=" + std::to_string(table->recno()));
+    return values[0].empty() ? 1 : 0;
+}
+
+int count(const std::string& dbf)
+{
+    auto table = Table::open(dbf);
+    table->setShowDeleted(false);
+    for (size_t f = 0; f < std::size(kFilters); ++f) {
+        const auto t = Clock::now();
+        table->setQuery(kFilters[f]);
+        const uint32_t n = table->queryCount();
+        phase("count" + std::to_string(f + 1), t, "count=" + std::to_string(n));
+    }
+    const auto t = Clock::now();
+    table->setOrder("LNAME");
+    table->setQuery(kFilters[0]);
+    uint32_t n = 0;
+    for (bool more = table->first(); more; more = table->next())
+        ++n;
+    phase("filterskip", t, "count=" + std::to_string(n) + " order=LNAME");
+    return 0;
+}
+
+int seek(const std::string& dbf, uint32_t seeks)
+{
+    std::vector<std::string> keys;
+    bench::SeekKeyGenerator generator;
+    for (uint32_t i = 0; i < seeks; ++i)
+        keys.push_back(generator.next());
+    auto table = Table::open(dbf);
+    table->setExact(false);
+    table->setSoftSeek(true);
+    table->setShowDeleted(false);
+    table->setOrder("LNAME");
+    table->first();
+    const int lname = table->fieldIndex("LNAME");
+    uint64_t found = 0, atEnd = 0, recnoSum = 0, firstBytes = 0;
+    const auto t = Clock::now();
+    for (const std::string& key : keys) {
+        const bool hit = table->seek(key);
+        if (table->eof()) {
+            ++atEnd;
+            continue;
+        }
+        firstBytes += static_cast<unsigned char>(table->fieldBytes(lname)[0]);
+        found += hit ? 1 : 0;
+        recnoSum += table->recno();
+    }
+    phase("seek", t,
+          "seeks=" + std::to_string(keys.size()) + " found=" + std::to_string(found) + " eof=" + std::to_string(atEnd) +
+              " recnosum=" + std::to_string(recnoSum) + " asclname=" + std::to_string(firstBytes));
+    return 0;
+}
+
+int skip(const std::string& dbf)
+{
+    auto table = Table::open(dbf);
+    table->setOrder("LNAME");
+    const int lname = table->fieldIndex("LNAME");
+    const int zip = table->fieldIndex("ZIP");
+    for (bool hideDeleted : {false, true}) {
+        table->setShowDeleted(!hideDeleted);
+        const auto t = Clock::now();
+        uint64_t n = 0, zipLengths = 0, firstBytes = 0;
+        for (bool more = table->first(); more; more = table->next()) {
+            const std::string last = table->getString(lname);
+            zipLengths += table->getString(zip).size();
+            firstBytes += last.empty() ? 32u : static_cast<unsigned char>(last[0]);
+            ++n;
+        }
+        phase(hideDeleted ? "skip_deleted_on" : "skip_deleted_off", t,
+              "records=" + std::to_string(n) + " ziplen=" + std::to_string(zipLengths) +
+                  " asclname=" + std::to_string(firstBytes));
+    }
+    return 0;
+}
+
+int check(const std::string& dbf)
+{
+    const auto t = Clock::now();
+    auto table = Table::open(dbf, xbase::OpenMode::ReadOnly);
+    const auto faults = table->checkIndexes();
+    for (const auto& fault : faults)
+        std::printf("fault %s\n", fault.c_str());
+    phase("check", t, "orders=" + std::to_string(table->tagCount()) + " faults=" + std::to_string(faults.size()));
+    return faults.empty() ? 0 : 1;
+}
+
+int pack(const std::string& dbf)
+{
+    auto table = Table::open(dbf);
+    table->setShowDeleted(true);
+    auto t = Clock::now();
+    for (bool more = table->first(); more; more = table->next())
+        if (table->deleted())
+            table->recall();
+    phase("recall", t);
+    t = Clock::now();
+    uint32_t marked = 0;
+    for (bool more = table->first(); more; more = table->next()) {
+        if (table->recno() % 10 == 0) {
+            table->deleteRecord();
+            ++marked;
+        }
+    }
+    phase("mark", t, "marked=" + std::to_string(marked));
+    t = Clock::now();
+    table->pack();
+    phase("pack", t, "records=" + std::to_string(table->recordCount()) + " tags=" + std::to_string(table->tagCount()));
+    t = Clock::now();
+    table->close();
+    phase("close", t);
+    return 0;
+}
+
+// --- all of them, each a process -------------------------------------------
+
+struct Run {
+    double wall = 0;
+    double cpu = 0;  // user + system
+    double peakMb = 0;
+    int status = 0;
+    std::map<std::string, std::map<std::string, std::string>> phases;  // name -> key -> value ("s": seconds)
+};
+
+Run runChild(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    std::string self = "/proc/self/exe";
+    argv.push_back(self.data());
+    std::vector<std::string> copies = args;
+    for (auto& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        std::abort();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    Run run;
+    run.wall = since(start);
+    auto toSeconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6; };
+    run.cpu = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+    run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::cout << "    " << line << "\n";
+        std::istringstream words(line);
+        std::string word, name, seconds;
+        words >> word >> name >> seconds;
+        if (word != "phase")
+            continue;
+        auto& values = run.phases[name];
+        values["s"] = seconds;
+        while (words >> word)
+            if (auto eq = word.find('='); eq != std::string::npos)
+                values[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    return run;
+}
+
+double fileMb(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<double>(size) / 1e6;
+}
+
+// Check values of the comparison at 1,000,000 records.
+const std::map<std::string, std::string> kExpected = {
+    {"count1.count", "38824"},          {"count2.count", "157314"},
+    {"count3.count", "29343"},          {"count4.count", "132606"},
+    {"filterskip.count", "38824"},      {"first.recno", "861993"},
+    {"seek.found", "90273"},            {"seek.eof", "319"},
+    {"seek.recnosum", "28706721626"},   {"seek.asclname", "7744996"},
+    {"skip_deleted_off.records", "1000000"}, {"skip_deleted_off.ziplen", "5792287"},
+    {"skip_deleted_off.asclname", "77457365"}, {"skip_deleted_on.records", "910133"},
+    {"skip_deleted_on.ziplen", "5272172"}, {"skip_deleted_on.asclname", "70500030"},
+    {"pack.records", "900000"},
+};
+
+int all(uint32_t records)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "qpaddress-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+        return 1;
+    const std::string dbf = folder + "/ADDR.DBF";
+    const std::string incr = folder + "/INCR.DBF";
+    const uint32_t incrRecords = std::min(records, kIncrementalRecords);
+    const std::string n = std::to_string(records);
+    struct Step {
+        const char* label;
+        std::vector<std::string> args;
+        Run run;
+    };
+    std::vector<Step> steps = {
+        {"bulk", {"bulk", dbf, n}, {}},
+        {"first", {"first", dbf}, {}},
+        {"count", {"count", dbf}, {}},
+        {"seek", {"seek", dbf, std::to_string(kSeeks)}, {}},
+        {"skip", {"skip", dbf}, {}},
+        {"check", {"check", dbf}, {}},
+        {"pack", {"pack", dbf}, {}},
+        {"incr", {"incr", incr, std::to_string(incrRecords)}, {}},
+    };
+    double bulkCdx = 0;
+    double incrCdx = 0;
+    for (Step& step : steps) {
+        std::cout << step.label << ":\n";
+        step.run = runChild(step.args);
+        std::printf("    process %.3f s (cpu %.3f s), peak %.1f MB, exit %d\n", step.run.wall, step.run.cpu,
+                    step.run.peakMb, step.run.status);
+        std::fflush(stdout);
+        if (std::string(step.label) == "bulk")
+            bulkCdx = fileMb(folder + "/ADDR.CDX");
+        if (std::string(step.label) == "incr")
+            incrCdx = fileMb(folder + "/INCR.CDX");
+    }
+    std::filesystem::remove_all(folder);
+
+    auto stepRun = [&](const char* label) -> const Run& {
+        for (const Step& step : steps)
+            if (std::string(step.label) == label)
+                return step.run;
+        std::abort();
+    };
+    auto phaseSeconds = [&](const char* label, const char* phaseName) {
+        const auto& phases = stepRun(label).phases;
+        auto it = phases.find(phaseName);
+        return it == phases.end() ? 0.0 : std::atof(it->second.at("s").c_str());
+    };
+    // workload, our seconds, the comparison's seconds, target ratio, peak MB, memory target
+    struct Row {
+        const char* workload;
+        double ours;
+        double harbour;
+        double targetRatio;
+        double peak;
+        double peakTarget;
+    };
+    const Row rows[] = {
+        {"bulk append + 26 tags", stepRun("bulk").wall, 19.9, 4, stepRun("bulk").peakMb, 128},
+        {"append with 26 tags, 200,000", stepRun("incr").wall, 66.9, 10, stepRun("incr").peakMb, 128},
+        {"four counts + filter walk (process)", stepRun("count").wall, 4.4, 5, stepRun("count").peakMb, 32},
+        {"filter 1 walked in LNAME order", phaseSeconds("count", "filterskip"), 1.6, 3, 0, 0},
+        {"100,000 soft seeks reading LNAME", stepRun("seek").wall, 0.45, 4, stepRun("seek").peakMb, 32},
+        {"walk in LNAME order, two fields, x2", stepRun("skip").wall, 4.1, 3, stepRun("skip").peakMb, 32},
+        {"pack 10 % (fsyncs kept)", stepRun("pack").wall, 20.9, 3, stepRun("pack").peakMb, 128},
+        {"open, first record in LNAME order", stepRun("first").wall, 0.002, 1, stepRun("first").peakMb, 32},
+        {"check every tag (qpdbf check)", stepRun("check").wall, 0, 0, stepRun("check").peakMb, 128},
+    };
+    std::printf("\n%u records\n%-38s %9s %9s %8s %8s %9s %8s\n", records, "workload", "ours s", "Harbour s",
+                "ratio", "target", "peak MB", "limit");
+    for (const Row& row : rows) {
+        const double ratio = row.ours > 0 && row.harbour > 0 ? row.harbour / row.ours : 0;
+        std::printf("%-38s %9.3f %9.3f %8.2f %8s %9.1f %8s\n", row.workload, row.ours, row.harbour, ratio,
+                    row.targetRatio > 0 ? (">= " + std::to_string(static_cast<int>(row.targetRatio))).c_str() : "",
+                    row.peak, row.peakTarget > 0 ? ("<= " + std::to_string(static_cast<int>(row.peakTarget))).c_str() : "");
+    }
+    const double first100k = phaseSeconds("incr", "at_100000");
+    const double second100k = phaseSeconds("incr", "at_200000") - first100k;
+    if (first100k > 0 && second100k > 0)
+        std::printf("incremental: first 100,000 %.3f s, second %.3f s (%+.0f %%, limit +20 %%)\n", first100k,
+                    second100k, (second100k / first100k - 1) * 100);
+    std::printf("open to first record in the process: %.3f ms (limit 1 ms)\n", phaseSeconds("first", "first") * 1000);
+    std::printf("CDX after bulk %.1f MB (Harbour 153.8, limit +5 %%: %.1f); after %u appends %.1f MB (Harbour 40.6 at "
+                "200,000, limit +10 %%: %.1f)\n",
+                bulkCdx, 153.8 * 1.05, incrRecords, incrCdx, 40.6 * 1.10);
+    int failures = 0;
+    for (const Step& step : steps)
+        failures += step.run.status != 0;
+    if (records == kDefaultRecords) {
+        for (const auto& [key, expected] : kExpected) {
+            const std::string name = key.substr(0, key.find('.'));
+            const std::string value = key.substr(key.find('.') + 1);
+            std::string got = "(missing)";
+            for (const Step& step : steps) {
+                auto it = step.run.phases.find(name);
+                if (it != step.run.phases.end() && it->second.count(value))
+                    got = it->second.at(value);
+            }
+            if (got != expected) {
+                std::printf("check value %s: %s, expected %s\n", key.c_str(), got.c_str(), expected.c_str());
+                ++failures;
+            }
+        }
+        std::printf("check values: %s\n", failures == 0 ? "all equal to the comparison's" : "DIFFER");
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+uint32_t countArgument(const std::vector<std::string>& args, size_t at, uint32_t fallback)
+{
+    return args.size() > at ? static_cast<uint32_t>(std::stoul(args[at])) : fallback;
+}
+
+int run(const std::vector<std::string>& args)
+{
+    const std::string command = args.empty() ? "all" : args[0];
+    if (command == "all" || (!args.empty() && std::isdigit(static_cast<unsigned char>(args[0][0]))))
+        return all(countArgument(args, command == "all" ? 1 : 0, kDefaultRecords));
+    if (command == "tsv" || command == "csv" || command == "prefixes") {
+        std::ios::sync_with_stdio(false);
+        uint32_t n = countArgument(args, 1, 1000);
+        if (command == "tsv")
+            bench::writeAddressTsv(std::cout, n);
+        else if (command == "csv")
+            bench::writeAddressCsv(std::cout, n);
+        else
+            for (bench::SeekKeyGenerator keys; std::cout && n > 0; --n)
+                std::cout << keys.next() << '\n';
+        return 0;
+    }
+    if (args.size() < 2)
+        return 2;
+    int status = 2;
+    const std::string& dbf = args[1];
+    if (command == "bulk" || command == "incr")
+        status = build(dbf, countArgument(args, 2, kDefaultRecords), command == "bulk");
+    else if (command == "first")
+        status = first(dbf);
+    else if (command == "count")
+        status = count(dbf);
+    else if (command == "seek")
+        status = seek(dbf, countArgument(args, 2, kSeeks));
+    else if (command == "skip")
+        status = skip(dbf);
+    else if (command == "check")
+        status = check(dbf);
+    else if (command == "pack")
+        status = pack(dbf);
+    std::printf("peak_mb %.1f\n", peakMb());
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    try {
+        return run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const xbase::Error& error) {
+        std::fprintf(stderr, "address_bench: %s\n", error.what());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "address_bench: %s\n", error.what());
+    }
+    return 1;
+}
