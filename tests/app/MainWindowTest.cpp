@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QKeyEvent>
+#include <QToolTip>
 
 #include "AppTestSupport.h"
 #include "MainWindowSupport.h"
@@ -150,6 +152,25 @@ TEST_F(MainWindowEditing, TypingOverwritesUntilInsertIsPressed)
     edit("Last")->setCursorPosition(0);
     QTest::keyClick(edit("Last"), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit("Last")->text(), "QExdams");
+}
+
+TEST_F(MainWindowEditing, CharactersTheFileCannotHoldAreRefusedWithAWord)
+{
+    app::TAddressMain& window = startOnThreePeople();  // Adams
+    QLineEdit* last = edit("Last");
+    last->setFocus();
+    last->selectAll();
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x141)));
+    QApplication::sendEvent(last, &typed);
+    EXPECT_EQ(last->text(), "Adams");
+    QApplication::clipboard()->setText(QString::fromUtf8("\u0141ukasz"));
+    QTest::keyClick(last, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_FALSE(last->text().contains(QChar(0x141)));
+    EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf8("\u201C\u0141\u201D cannot be stored")))
+        << QToolTip::text().toStdString();
+    if (window.Editing())
+        control<QPushButton>("CancelButton")->click();
+    EXPECT_EQ(lastName(), "Adams");
 }
 
 TEST_F(MainWindowEditing, OvertypeNeverJoinsMemoLines)

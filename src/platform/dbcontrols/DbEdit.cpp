@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScopedValueRollback>
+#include <QToolTip>
 #include <QValidator>
 
 #include <optional>
@@ -14,6 +15,16 @@ namespace platform {
 
 namespace {
 
+}  // namespace
+
+QString refusedText(const QString& character)
+{
+    return QStringLiteral("The character \u201C") + character +
+           QStringLiteral("\u201D cannot be stored in this file, which holds Western European (Windows-1252) text.");
+}
+
+namespace {
+
 // Keeps out what the file could not store; upper-cases when asked.
 class StorableTextValidator : public QValidator {
 public:
@@ -23,9 +34,13 @@ public:
     {
         if (edit_->forceUpperCase())
             input = input.toUpper();
-        if (Cp1252::canEncode(input))
+        const QString refused = Cp1252::firstUnencodable(input);
+        if (refused.isEmpty())
             return Acceptable;
+        // Said beside the field, not in a box: the user is typing.
         QApplication::beep();
+        QToolTip::showText(edit_->mapToGlobal(QPoint(0, edit_->height())), refusedText(refused),
+                           const_cast<DbEdit*>(edit_));
         return Invalid;
     }
 

@@ -12,6 +12,9 @@
 
 namespace platform {
 
+// What a data-aware control says when a character cannot be stored.
+QString refusedText(const QString& character);
+
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:

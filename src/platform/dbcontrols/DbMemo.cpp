@@ -4,10 +4,12 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QToolTip>
 
 #include <optional>
 
 #include "platform/db/Cp1252.h"
+#include "platform/dbcontrols/DbEdit.h"
 #include "platform/system/ExceptionText.h"
 #include "platform/ui/Messages.h"
 
@@ -58,8 +60,7 @@ void DbMemo::userChanged()
 
 void DbMemo::keyPressEvent(QKeyEvent* event)
 {
-    if (!isReadOnly() && !event->text().isEmpty() && !Cp1252::canEncode(event->text())) {
-        QApplication::beep();
+    if (!isReadOnly() && refuses(event->text())) {
         event->accept();
         return;
     }
@@ -68,11 +69,19 @@ void DbMemo::keyPressEvent(QKeyEvent* event)
 
 void DbMemo::insertFromMimeData(const QMimeData* source)
 {
-    if (source && source->hasText() && !Cp1252::canEncode(source->text())) {
-        QApplication::beep();
+    if (source && source->hasText() && refuses(source->text()))
         return;
-    }
     QPlainTextEdit::insertFromMimeData(source);
+}
+
+bool DbMemo::refuses(const QString& text)
+{
+    const QString refused = Cp1252::firstUnencodable(text);
+    if (refused.isEmpty())
+        return false;
+    QApplication::beep();
+    QToolTip::showText(mapToGlobal(cursorRect().bottomLeft()), refusedText(refused), this);
+    return true;
 }
 
 }  // namespace platform

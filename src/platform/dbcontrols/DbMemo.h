@@ -27,6 +27,8 @@ protected:
 private:
     void refresh();
     void userChanged();
+    // Beeps and says so beside the caret when the text cannot be stored.
+    bool refuses(const QString& text);
 
     FieldLink link_;
     bool loading_ = false;
