@@ -509,3 +509,38 @@ TEST_F(DbDataTable, AWalkFromARecordThatLeftTheViewSettlesOnItsSuccessorAndSaysS
     QCoreApplication::processEvents();
     EXPECT_EQ(log.take(), QStringList({"recordChanged"}));
 }
+
+// The count a status line asks for on every move is kept, and kept right
+// through the posts and deletes that move records in and out of the view.
+TEST_F(DbDataTable, TheKeptRecordCountFollowsPostsAndDeletes)
+{
+    open();
+    table_.setQuery(QStringLiteral("ZIP < \"00004\""));  // records 1 to 3
+    auto scanned = [this] { return table_.engine()->queryCount(); };
+    ASSERT_EQ(table_.queryCount(), scanned());
+    const uint32_t before = table_.queryCount();
+
+    ASSERT_EQ(before, 3u);
+    table_.edit();  // out of the view
+    set("ZIP", QStringLiteral("00009"));
+    table_.post();
+    EXPECT_EQ(table_.queryCount(), before - 1);
+    EXPECT_EQ(table_.queryCount(), scanned());
+
+    table_.append();  // a new one in it
+    set("ZIP", QStringLiteral("00002"));
+    table_.post();
+    EXPECT_EQ(table_.queryCount(), before);
+
+    table_.append();  // a new one outside it, and one given up
+    set("ZIP", QStringLiteral("00008"));
+    table_.post();
+    table_.append();
+    table_.cancel();
+    EXPECT_EQ(table_.queryCount(), before);
+
+    table_.first();
+    table_.deleteRecord();
+    EXPECT_EQ(table_.queryCount(), before - 1);
+    EXPECT_EQ(table_.queryCount(), scanned());
+}

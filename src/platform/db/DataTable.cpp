@@ -163,7 +163,6 @@ void DataTable::setState(DataState state)
     if (state_ == state)
         return;
     state_ = state;
-    countCache_.reset();
     notifyState();
 }
 
@@ -433,6 +432,32 @@ QString DataTable::query() const
     return engine_ ? Cp1252::decode(engine_->query()) : QString();
 }
 
+bool DataTable::currentRecordVisible()
+{
+    if (!engine_->showDeleted() && engine_->deleted())
+        return false;
+    const std::string& query = engine_->query();
+    if (query.empty())
+        return true;
+    if (!compiledQuery_ || compiledQueryText_ != query) {
+        compiledQuery_ = engine_->compileLogical(query);
+        compiledQueryText_ = query;
+    }
+    return compiledQuery_->evalLogical(engine_->currentRecord());
+}
+
+std::optional<uint32_t> DataTable::countAfterChange(bool wasVisible)
+{
+    if (!countCache_)
+        return std::nullopt;
+    // A count that cannot be worked out is counted again when next asked.
+    const std::optional<bool> visible = valueOr([this] { return std::optional<bool>(currentRecordVisible()); },
+                                                std::optional<bool>());
+    if (!visible)
+        return std::nullopt;
+    return *countCache_ + (*visible ? 1u : 0u) - (wasVisible ? 1u : 0u);
+}
+
 uint32_t DataTable::queryCount()
 {
     xbase::Table& table = requireOpen();
@@ -447,6 +472,7 @@ uint32_t DataTable::queryCount()
 void DataTable::append()
 {
     requireBrowse("adding a record");
+    editedWasVisible_ = false;
     engine_->append();
     setState(DataState::Insert);
     invalidateCalc();
@@ -467,6 +493,7 @@ void DataTable::edit()
         return;
     if (isEmpty())
         throw invalid(QStringLiteral("There is no current record to edit"), path_);
+    editedWasVisible_ = currentRecordVisible();
     engine_->edit();
     setState(DataState::Edit);
     invalidateCalc();
@@ -480,11 +507,13 @@ void DataTable::post()
     if (!isEditing())
         return;
     engine_->post();
+    const std::optional<uint32_t> count = countAfterChange(editedWasVisible_);
     writeSoon();
     setState(DataState::Browse);
     bof_ = eof_ = false;
     invalidateCalc();
     notifyDataSet();
+    countCache_ = count;
     emit afterPost();
 }
 
@@ -512,7 +541,9 @@ void DataTable::deleteRecord()
     requireBrowse("deleting");
     if (isEmpty())
         throw invalid(QStringLiteral("There is no current record to delete"), path_);
+    const bool wasVisible = currentRecordVisible();
     engine_->deleteRecord();
+    const std::optional<uint32_t> count = countAfterChange(wasVisible);
     writeSoon();
     if (!engine_->showDeleted()) {
         // The record is hidden now: show its successor, or the new last one.
@@ -528,6 +559,7 @@ void DataTable::deleteRecord()
     }
     invalidateCalc();
     notifyDataSet();
+    countCache_ = count;
     emit afterScroll();
 }
 

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "platform/db/DataField.h"
+#include "xbase/Expression.h"
 #include "xbase/Table.h"
 
 namespace platform {
@@ -116,9 +117,9 @@ public:
     // Sets the engine query (empty removes it) and goes to the first record.
     void setQuery(const QString& expression);
     QString query() const;
-    // Number of records the view holds. A scan of the file, kept until the
-    // rows may have changed (a post, a delete, a new query, a resync), so
-    // that a status line can ask on every move.
+    // Number of records the view holds. A scan of the file, kept — and
+    // brought up to date by posts and deletes — until the view changes (a
+    // new query, a resync, a refresh), so a status line can ask on every move.
     uint32_t queryCount();
 
     // --- Editing ---------------------------------------------------------
@@ -209,6 +210,11 @@ private:
     void notifyDataSet();
     void notifyFields();
     void writeSoon();
+    // Whether the engine's current record belongs to the view.
+    bool currentRecordVisible();
+    // The kept count after the current record changed, or nothing when none
+    // is kept.
+    std::optional<uint32_t> countAfterChange(bool wasVisible);
 
     std::unique_ptr<xbase::Table> engine_;
     // The engine holds index changes made in quick succession; this writes
@@ -231,6 +237,11 @@ private:
     bool heldFields_ = false;
     uint64_t cursorMoves_ = 0;
     std::optional<uint32_t> countCache_;
+    // Whether the record being edited was in the view before (false for a
+    // new one), and the query compiled to tell.
+    bool editedWasVisible_ = false;
+    std::optional<xbase::Expression> compiledQuery_;
+    std::string compiledQueryText_;
 };
 
 }  // namespace platform
