@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,12 +41,15 @@ public:
     // The terminal side's device path (/dev/pts/N).
     const QString& path() const { return path_; }
 
-    // Everything written to the terminal side since the last read.
+    // Everything written to the terminal side since the last read. The
+    // system hands written bytes over to this side a moment later, so the
+    // read goes on until nothing more has come for a little while.
     QByteArray readAll()
     {
         QByteArray bytes;
         char buffer[4096];
-        for (;;) {
+        pollfd readable{master_, POLLIN, 0};
+        while (::poll(&readable, 1, kQuietMilliseconds) > 0) {
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
             if (n <= 0)
                 break;
@@ -70,6 +74,8 @@ public:
     }
 
 private:
+    static constexpr int kQuietMilliseconds = 100;
+
     int master_ = -1;
     int terminal_ = -1;
     QString path_;

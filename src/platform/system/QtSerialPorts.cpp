@@ -45,8 +45,11 @@ public:
             return;
         // Closing a device that still has output waits for it in the
         // system; what is not sent within the drain time is discarded.
+        // What was sent is left alone: discarding it could still lose it on
+        // its way (a pseudo-terminal's reader has not taken it yet).
         waitServingEventsUntil(drainMilliseconds, [this] { return failed() || pendingOutput() == 0; });
-        port_.clear(QSerialPort::Output);
+        if (pendingOutput() > 0)
+            port_.clear(QSerialPort::Output);
         port_.close();
     }
 
