@@ -117,6 +117,9 @@ public:
     void mnuRestoreFilterClick();
     void mnuTagAllFilterMatchesClick();
 
+    // Phone dialer: "Dial Phone &1" dials PHONE, "Dial Phone &2" PHONE2.
+    void DialButtonClick(const QString& phoneField);
+
 signals:
     // After the first activation has run (tests wait for it).
     void startedUp();

@@ -64,12 +64,14 @@ void TAddressMain::createMenus()
     connectButton(CancelButton, [this] { CancelButtonClick(); });
     connectButton(FilterButton, [this] { FilterButtonClick(); });
     connectButton(ClearfilterButton, [this] { ClearfilterButtonClick(); });
+    connectButton(DialButton, [this] { DialButtonClick(QStringLiteral("PHONE")); });
+    connectButton(DialButton2, [this] { DialButtonClick(QStringLiteral("PHONE2")); });
     connect(Exitbutton, &QPushButton::clicked, this, &QWidget::close);
 
     // The windows of these commands come with their own work; until then
     // their buttons and menu items are not shown.
     for (QWidget* control : std::initializer_list<QWidget*>{LabelsButton, LettersButton, Envelopesbutton,
-                                                            ReportsButton, DialButton, DialButton2})
+                                                            ReportsButton})
         hiddenUntilBuilt_.insert(control);
     for (QWidget* control : hiddenUntilBuilt_) {
         control->hide();
