@@ -232,14 +232,11 @@ void TQPDialer::connectControls()
 
 int TQPDialer::offerDevice(const QString& path)
 {
-    int index = PortDevice->findText(path);
-    if (index < 0) {
-        PortDevice->addItem(path);
-        index = PortDevice->count() - 1;
-    }
-    PortOther->setEnabled(true);
-    PortDevice->setEnabled(true);
-    return index;
+    const int index = PortDevice->findText(path);
+    if (index >= 0)
+        return index;
+    PortDevice->addItem(path);
+    return PortDevice->count() - 1;
 }
 
 void TQPDialer::setNumber(const QString& number)

@@ -15,7 +15,8 @@
 // already and not yet closed, as a real exclusive device would.
 //
 // The constructor installs the instance as SerialPorts::current(); the
-// destructor puts back whatever was installed before.
+// destructor puts back whatever was installed before. The connections it
+// opens must not outlive it.
 #include <QMap>
 
 #include "platform/system/SerialPorts.h"
