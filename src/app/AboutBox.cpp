@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppIcon.h"
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 
 namespace app {
 
@@ -54,7 +54,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
 {
     createControls();
     layOutControls();
-    finishToolDialog(this);
+    platform::finishToolDialog(this);
 }
 
 void AboutBox::createControls()
@@ -75,7 +75,7 @@ void AboutBox::createControls()
     PlatformLabel = makeLine(this, "PlatformLabel", aboutPlatformLine());
     VersionLabel = makeLine(this, "VersionLabel", aboutVersionLine());
 
-    OKButton = makeButton(this, "OKButton", QStringLiteral("OK"), QStringLiteral("Click here to close this box"), true);
+    OKButton = platform::makeButton(this, "OKButton", QStringLiteral("OK"), QStringLiteral("Click here to close this box"), true);
     connect(OKButton, &QPushButton::clicked, this, &AboutBox::accept);
 }
 

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppIcon.h"
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "app/Overtype.h"
 #include "data/AddressCalcFields.h"
 #include "data/AddressFile.h"
@@ -157,7 +157,7 @@ platform::DbEdit* TAddressMain::addFieldEdit(const char* name, const char* field
     edit->setObjectName(QLatin1String(name));
     edit->setDataSource(DataSourceQPW_);
     edit->setDataField(QLatin1String(field));
-    enterMovesFocus(edit);
+    platform::enterMovesFocus(edit);
     overtype_->watch(edit);
     auto* label = captionFor(edit, caption);
     label->setObjectName(QLatin1String(name) + QStringLiteral("Label"));
@@ -211,16 +211,16 @@ QWidget* TAddressMain::createAddressPage()
     Date->setObjectName(QStringLiteral("Date"));
     Date->setDataSource(DataSourceQPW_);
     Date->setDataField(QStringLiteral("DisplayDate"));
-    enterMovesFocus(Date);
-    DateLabel = makeButton(nullptr, "DateLabel", QStringLiteral("Date"), QString());
+    platform::enterMovesFocus(Date);
+    DateLabel = platform::makeButton(nullptr, "DateLabel", QStringLiteral("Date"), QString());
     fieldControls_.emplace_back(QStringLiteral("DATE"), Date);
     fieldLabels_.emplace_back(QStringLiteral("DATE"), DateLabel);
     Tagged = new platform::DbCheckBox(QStringLiteral("Tagged"));
     Tagged->setObjectName(QStringLiteral("Tagged"));
     Tagged->setDataSource(DataSourceQPW_);
     Tagged->setDataField(QStringLiteral("Tagged"));
-    DialButton = makeButton(nullptr, "DialButton", QStringLiteral("Dial Phone &1"), QString());
-    DialButton2 = makeButton(nullptr, "DialButton2", QStringLiteral("Dial Phone &2"), QString());
+    DialButton = platform::makeButton(nullptr, "DialButton", QStringLiteral("Dial Phone &1"), QString());
+    DialButton2 = platform::makeButton(nullptr, "DialButton2", QStringLiteral("Dial Phone &2"), QString());
 
     auto* grid = new QGridLayout(AddressPage);
     auto addColumn = [&](const auto& fields, int column) {
@@ -255,8 +255,8 @@ QWidget* TAddressMain::createMemoPage()
     Memo->setDataField(QStringLiteral("MEMO"));
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     overtype_->watch(Memo);
-    SearchMemoButton = makeButton(nullptr, "SearchMemoButton", QStringLiteral("Search &Memo"), QString());
-    SearchMemoNextButton = makeButton(nullptr, "SearchMemoNextButton", QStringLiteral("Find &Next"), QString());
+    SearchMemoButton = platform::makeButton(nullptr, "SearchMemoButton", QStringLiteral("Search &Memo"), QString());
+    SearchMemoNextButton = platform::makeButton(nullptr, "SearchMemoNextButton", QStringLiteral("Find &Next"), QString());
     SearchMemoNextButton->hide();
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(SearchMemoButton);
@@ -276,13 +276,13 @@ QWidget* TAddressMain::createBottomBar()
     RecordPrev = arrowButton("RecordPrev", Qt::LeftArrow, QStringLiteral("Previous record (Ctrl+Left, Page Up)"));
     RecordNext = arrowButton("RecordNext", Qt::RightArrow, QStringLiteral("Next record (Ctrl+Right, Page Down)"));
     RecordLast = arrowButton("RecordLast", Qt::DownArrow, QStringLiteral("Last record (Ctrl+Down)"));
-    SaveButton = makeButton(bar, "SaveButton", QStringLiteral("&Save"), QString());
-    CancelButton = makeButton(bar, "CancelButton", QStringLiteral("&Cancel"), QString());
-    AddButton = makeButton(bar, "AddButton", QStringLiteral("&Add"), QString());
-    EditButton = makeButton(bar, "EditButton", QStringLiteral("&Edit"), QString());
-    DeleteButton = makeButton(bar, "DeleteButton", QStringLiteral("&Delete"), QString());
-    Exitbutton = makeButton(bar, "Exitbutton", QStringLiteral("E&xit"), QString());
-    ClearfilterButton = makeButton(bar, "ClearfilterButton", QStringLiteral("Clear Filter"), QString());
+    SaveButton = platform::makeButton(bar, "SaveButton", QStringLiteral("&Save"), QString());
+    CancelButton = platform::makeButton(bar, "CancelButton", QStringLiteral("&Cancel"), QString());
+    AddButton = platform::makeButton(bar, "AddButton", QStringLiteral("&Add"), QString());
+    EditButton = platform::makeButton(bar, "EditButton", QStringLiteral("&Edit"), QString());
+    DeleteButton = platform::makeButton(bar, "DeleteButton", QStringLiteral("&Delete"), QString());
+    Exitbutton = platform::makeButton(bar, "Exitbutton", QStringLiteral("E&xit"), QString());
+    ClearfilterButton = platform::makeButton(bar, "ClearfilterButton", QStringLiteral("Clear Filter"), QString());
     SaveButton->hide();
     CancelButton->hide();
     ClearfilterButton->hide();
@@ -319,7 +319,7 @@ void TAddressMain::createToolBar()
                               QStringLiteral("Click here or press CTRL+S to search for a specific value"));
     FilterButton = toolButton("FilterButton", QStringLiteral("Filter"),
                               QStringLiteral("Click here or press CTRL+F to set or change a filter"));
-    MouseHelpButton = makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
     MouseHelpButton->setToolTip(QStringLiteral("Click here for mouse help"));
     for (QToolButton* button : {LabelsButton, LettersButton, Envelopesbutton, ReportsButton, BrowseButton,
                                 SearchButton, FilterButton})

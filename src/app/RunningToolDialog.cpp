@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/ui/WhatsThis.h"
 
 namespace app {
@@ -30,7 +30,7 @@ void RunningToolDialog::setRunningControls(QWidget* start, std::vector<QWidget*>
     idleOnly_ = std::move(idleOnly);
     runningOnly_ = std::move(runningOnly);
     for (QWidget* widget : runningOnly_) {
-        keepRoomWhenHidden(widget);
+        platform::keepRoomWhenHidden(widget);
         widget->hide();
     }
 }

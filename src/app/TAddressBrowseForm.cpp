@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/Beep.h"
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "app/TellOutcome.h"
 #include "data/FieldOrderFile.h"
 #include "platform/db/DataSource.h"
@@ -53,7 +53,7 @@ void TAddressBrowseForm::createControls()
                                                           "or untag the record"));
 
     auto navigation = [this](const char* name, QStyle::StandardPixmap icon, const QString& tip) {
-        QPushButton* button = makeButton(this, name, QString(), tip);
+        QPushButton* button = platform::makeButton(this, name, QString(), tip);
         button->setIcon(style()->standardIcon(icon));
         button->setToolTip(tip);
         return button;
@@ -62,20 +62,20 @@ void TAddressBrowseForm::createControls()
     RecordPrev = navigation("RecordPrev", QStyle::SP_MediaSeekBackward, QStringLiteral("Previous record"));
     RecordNext = navigation("RecordNext", QStyle::SP_MediaSeekForward, QStringLiteral("Next record"));
     RecordLast = navigation("RecordLast", QStyle::SP_MediaSkipForward, QStringLiteral("Last record"));
-    TagButton = makeButton(this, "TagButton", QStringLiteral("&Tag"),
+    TagButton = platform::makeButton(this, "TagButton", QStringLiteral("&Tag"),
                            QStringLiteral("Click here to tag the current record, or to untag it when it is "
                                           "tagged"));
-    OkButton = makeButton(this, "OkButton", QStringLiteral("Ok"), QStringLiteral("Click here to close the browse"));
-    HelpButton = makeButton(this, "HelpButton", QStringLiteral("Help"),
+    OkButton = platform::makeButton(this, "OkButton", QStringLiteral("Ok"), QStringLiteral("Click here to close the browse"));
+    HelpButton = platform::makeButton(this, "HelpButton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on the browse"));
-    MouseHelpButton = makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 }
 
 void TAddressBrowseForm::layOutControls()
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(BrowseGrid, 1);
-    layout->addLayout(makeButtonRow({RecordFirst, RecordPrev, RecordNext, RecordLast, TagButton, OkButton, HelpButton},
+    layout->addLayout(platform::makeButtonRow({RecordFirst, RecordPrev, RecordNext, RecordLast, TagButton, OkButton, HelpButton},
                                     MouseHelpButton));
 }
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "app/Beep.h"
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "app/Qpmain.h"
 #include "platform/db/DataTable.h"
 #include "platform/help/Help.h"
@@ -93,7 +93,7 @@ void TAddressQueryForm::createBoxes()
         box->setMaxLength(255);
         box->setGeometry(placeInForm(main_.fieldControl(QLatin1String(query.field)), card));
         platform::setWhatsThisText(box, QString::fromLatin1(kSyntaxHelp));
-        enterMovesFocus(box);
+        platform::enterMovesFocus(box);
         boxes_[i] = box;
         if (const QWidget* caption = main_.fieldCaption(QLatin1String(query.field))) {
             auto* label = new QLabel(captionOf(caption), this);
@@ -141,13 +141,13 @@ int TAddressQueryForm::createBottomPart(int top)
     qMatchCount_->setGeometry(kMargin, top, width, qMatchCount_->sizeHint().height());
     top = qMatchCount_->geometry().bottom() + kMargin;
 
-    QPushButton* ok = makeButton(this, "OKButton", QStringLiteral("Ok"), QStringLiteral("Keeps this filter."), true);
-    QPushButton* help = makeButton(this, "HelpButton", QStringLiteral("Help"), QStringLiteral("Help on filters."));
-    QPushButton* cancel = makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
+    QPushButton* ok = platform::makeButton(this, "OKButton", QStringLiteral("Ok"), QStringLiteral("Keeps this filter."), true);
+    QPushButton* help = platform::makeButton(this, "HelpButton", QStringLiteral("Help"), QStringLiteral("Help on filters."));
+    QPushButton* cancel = platform::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
                                      QStringLiteral("Closes the form and keeps the filter you had before."));
-    QPushButton* test = makeButton(this, "qSetFilterButton", QStringLiteral("Test"),
+    QPushButton* test = platform::makeButton(this, "qSetFilterButton", QStringLiteral("Test"),
                                    QStringLiteral("Applies the filter now and counts the matching records."));
-    QPushButton* clear = makeButton(this, "qClearButton", QStringLiteral("Clear"),
+    QPushButton* clear = platform::makeButton(this, "qClearButton", QStringLiteral("Clear"),
                                     QStringLiteral("Empties every box, so that there is no filter."));
     int left = kMargin;
     for (QPushButton* button : {ok, help, cancel, test, clear}) {

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/db/DataTable.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ShowingErrors.h"
@@ -33,7 +33,7 @@ TCopyToClipBoard::TCopyToClipBoard(QWidget* parent) : QDialog(parent)
     createControls();
     layOutControls();
     connectControls();
-    finishToolDialog(this);
+    platform::finishToolDialog(this);
 }
 
 void TCopyToClipBoard::createControls()
@@ -52,11 +52,11 @@ void TCopyToClipBoard::createControls()
     comments = makeGroupBox(this, "comments", QStringLiteral("Comments 1 && 2"),
                             QStringLiteral("Check this to copy comment 1 and comment 2"));
 
-    OkButton = makeButton(this, "OkButton", QStringLiteral("Ok"),
+    OkButton = platform::makeButton(this, "OkButton", QStringLiteral("Ok"),
                           QStringLiteral("Click here to copy the checked parts of the record to the clipboard"), true);
-    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = platform::makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without copying"));
-    MouseHelpButton = makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 }
 
 void TCopyToClipBoard::layOutControls()
@@ -65,7 +65,7 @@ void TCopyToClipBoard::layOutControls()
     for (QCheckBox* box : {name, address, phonenumbers, codes, comments})
         layout->addWidget(box);
     layout->addSpacing(8);
-    layout->addLayout(makeButtonRow({OkButton, CancelButton}, MouseHelpButton));
+    layout->addLayout(platform::makeButtonRow({OkButton, CancelButton}, MouseHelpButton));
 }
 
 void TCopyToClipBoard::connectControls()

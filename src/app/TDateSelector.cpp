@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/Beep.h"
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "data/RecordEditing.h"
 #include "data/StoredDate.h"
 #include "platform/db/DataTable.h"
@@ -32,7 +32,7 @@ TDateSelector::TDateSelector(const QString& storedDate, QWidget* parent) : QDial
     layOutControls();
     connectControls();
     showDate(data::StoredDateToDateTime(storedDate).value_or(platform::Clock::today()));
-    finishToolDialog(this);
+    platform::finishToolDialog(this);
     Calendar->setFocus();
 }
 
@@ -58,25 +58,25 @@ void TDateSelector::createControls()
     platform::setWhatsThisText(Calendar, QStringLiteral("Click on a day to choose it; double-click it (or press "
                                                         "Enter) to choose it and close"));
 
-    YearMinusButton = makeButton(this, "YearMinusButton", QStringLiteral("Year-"),
+    YearMinusButton = platform::makeButton(this, "YearMinusButton", QStringLiteral("Year-"),
                                  QStringLiteral("Click here to go back one year"));
-    MonthMinusButton = makeButton(this, "MonthMinusButton", QStringLiteral("Month-"),
+    MonthMinusButton = platform::makeButton(this, "MonthMinusButton", QStringLiteral("Month-"),
                                   QStringLiteral("Click here to go back one month"));
-    TodayButton = makeButton(this, "TodayButton", QStringLiteral("Today"),
+    TodayButton = platform::makeButton(this, "TodayButton", QStringLiteral("Today"),
                              QStringLiteral("Click here to choose today's date"));
-    MonthPlusButton = makeButton(this, "MonthPlusButton", QStringLiteral("Month +"),
+    MonthPlusButton = platform::makeButton(this, "MonthPlusButton", QStringLiteral("Month +"),
                                  QStringLiteral("Click here to go forward one month"));
-    YearPlusButton = makeButton(this, "YearPlusButton", QStringLiteral("Year+"),
+    YearPlusButton = platform::makeButton(this, "YearPlusButton", QStringLiteral("Year+"),
                                 QStringLiteral("Click here to go forward one year"));
-    OkButton = makeButton(this, "OkButton", QStringLiteral("Ok"),
+    OkButton = platform::makeButton(this, "OkButton", QStringLiteral("Ok"),
                           QStringLiteral("Click here to put the chosen date in the record"));
-    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = platform::makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without changing the date"));
-    NoDateButton = makeButton(this, "NoDateButton", QStringLiteral("No Date"),
+    NoDateButton = platform::makeButton(this, "NoDateButton", QStringLiteral("No Date"),
                               QStringLiteral("Click here to remove the date from the record"));
-    HelpButton = makeButton(this, "HelpButton", QStringLiteral("Help"),
+    HelpButton = platform::makeButton(this, "HelpButton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on choosing a date"));
-    MouseHelpButton = makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 }
 
 void TDateSelector::layOutControls()
@@ -89,7 +89,7 @@ void TDateSelector::layOutControls()
     layout->addWidget(DateHeading);
     layout->addWidget(Calendar);
     layout->addLayout(steps);
-    layout->addLayout(makeButtonRow({OkButton, CancelButton, NoDateButton, HelpButton}, MouseHelpButton));
+    layout->addLayout(platform::makeButtonRow({OkButton, CancelButton, NoDateButton, HelpButton}, MouseHelpButton));
 }
 
 void TDateSelector::connectControls()

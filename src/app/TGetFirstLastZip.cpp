@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/db/Cp1252.h"
 #include "platform/help/Help.h"
 #include "platform/system/ExceptionText.h"
@@ -52,7 +52,7 @@ TGetFirstLastZip::TGetFirstLastZip(bool showNames, bool showZip, int lastWidth, 
     createControls(lastWidth, firstWidth, zipWidth);
     layOutControls();
     connectControls();
-    finishToolDialog(this);
+    platform::finishToolDialog(this);
     (showNames_ ? LastName : ZipCode)->setFocus();
 }
 
@@ -73,16 +73,16 @@ void TGetFirstLastZip::createControls(int lastWidth, int firstWidth, int zipWidt
     LastNameLabel = makeLabel(this, "LastNameLabel", QStringLiteral("Last Name"), LastName);
     FirstNameLabel = makeLabel(this, "FirstNameLabel", QStringLiteral("First Name"), FirstName);
     ZipCodeLabel = makeLabel(this, "ZipCodeLabel", QStringLiteral("Zip Code or Postal Code"), ZipCode);
-    enterMovesFocus(LastName);
-    enterMovesFocus(FirstName);
+    platform::enterMovesFocus(LastName);
+    platform::enterMovesFocus(FirstName);
 
-    OkButton = makeButton(this, "OkButton", QStringLiteral("Ok [PgDn]"),
+    OkButton = platform::makeButton(this, "OkButton", QStringLiteral("Ok [PgDn]"),
                           QStringLiteral("Click here (or press PgDn) to add the new record"));
-    HelpButton = makeButton(this, "HelpButton", QStringLiteral("Help"),
+    HelpButton = platform::makeButton(this, "HelpButton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on adding a record"));
-    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = platform::makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without adding a record"));
-    MouseHelpButton = makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 
     PageDownShortcut = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
     PageDownShortcut->setObjectName(QStringLiteral("PageDownShortcut"));
@@ -108,7 +108,7 @@ void TGetFirstLastZip::layOutControls()
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(boxes);
-    layout->addLayout(makeButtonRow({OkButton, HelpButton, CancelButton}, MouseHelpButton));
+    layout->addLayout(platform::makeButtonRow({OkButton, HelpButton, CancelButton}, MouseHelpButton));
 }
 
 void TGetFirstLastZip::connectControls()

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "app/GettingStartedPage.h"
 #include "data/Preferences.h"
 #include "platform/help/Help.h"
@@ -73,7 +73,7 @@ void TGettingStarted::createControls()
                            QStringLiteral("Check this if you do not want to see this screen when the program "
                                           "starts. You can still open it from the Help menu"));
 
-    OkButton = makeButton(Border, "OkButton", QStringLiteral("Ok"), QStringLiteral("Click here to close this screen"),
+    OkButton = platform::makeButton(Border, "OkButton", QStringLiteral("Ok"), QStringLiteral("Click here to close this screen"),
                           true);
 }
 

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "app/TSpecifyFieldLengths.h"
 #include "data/NewFieldLengths.h"
 #include "platform/help/Help.h"
@@ -38,7 +38,7 @@ TNewDataBaseName::TNewDataBaseName(const QString& proposal, QWidget* parent) : Q
     layOutControls();
     connectControls();
     load(proposal);
-    finishToolDialog(this);
+    platform::finishToolDialog(this);
 }
 
 void TNewDataBaseName::createControls()
@@ -49,7 +49,7 @@ void TNewDataBaseName::createControls()
     NameEdit = new QLineEdit(this);
     NameEdit->setObjectName(QStringLiteral("NameEdit"));
     NameEdit->setMaxLength(kMaxNameLength);
-    enterMovesFocus(NameEdit);
+    platform::enterMovesFocus(NameEdit);
     platform::setWhatsThisText(NameEdit, QStringLiteral("Type the name of the new database, up to 8 characters. "
                                                     "The extension .DBF is added for you"));
 
@@ -66,16 +66,16 @@ void TNewDataBaseName::createControls()
     warning.setColor(QPalette::WindowText, Qt::red);
     InvalidNameLabel->setPalette(warning);
 
-    OkButton = makeButton(this, "OkButton", QStringLiteral("Ok [PgDn]"),
+    OkButton = platform::makeButton(this, "OkButton", QStringLiteral("Ok [PgDn]"),
                           QStringLiteral("Click here (or press PgDn) to create the database"), true);
-    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = platform::makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without creating a database"));
-    HelpButton = makeButton(this, "HelpButton", QStringLiteral("Help"),
+    HelpButton = platform::makeButton(this, "HelpButton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on creating a database"));
-    FieldLengthsButton = makeButton(this, "FieldLengthsButton", QStringLiteral("Specify Field Lengths"),
+    FieldLengthsButton = platform::makeButton(this, "FieldLengthsButton", QStringLiteral("Specify Field Lengths"),
                                     QStringLiteral("Click here to set the number of characters each field of "
                                                    "the new database holds"));
-    MouseHelpButton = makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 
     PageDownShortcut = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
     PageDownShortcut->setObjectName(QStringLiteral("PageDownShortcut"));
@@ -87,7 +87,7 @@ void TNewDataBaseName::layOutControls()
     layout->addWidget(NameLabel);
     layout->addWidget(NameEdit);
     layout->addWidget(InvalidNameLabel);
-    layout->addLayout(makeButtonRow({OkButton, CancelButton, HelpButton, FieldLengthsButton}, MouseHelpButton));
+    layout->addLayout(platform::makeButtonRow({OkButton, CancelButton, HelpButton, FieldLengthsButton}, MouseHelpButton));
     // The note comes and goes; the dialog keeps one size.
     QSizePolicy keepSpace = InvalidNameLabel->sizePolicy();
     keepSpace.setRetainSizeWhenHidden(true);

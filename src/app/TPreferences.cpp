@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/help/Help.h"
 #include "platform/system/SettingsFile.h"
 #include "platform/ui/Messages.h"
@@ -50,7 +50,7 @@ TPreferences::TPreferences(QWidget* parent) : QDialog(parent)
     layOutControls();
     connectControls();
     LoadPreferences();
-    finishToolDialog(this);
+    platform::finishToolDialog(this);
 }
 
 void TPreferences::createControls()
@@ -75,7 +75,7 @@ void TPreferences::createControls()
     DefaultCountry = new QLineEdit(this);
     DefaultCountry->setObjectName(QStringLiteral("DefaultCountry"));
     DefaultCountry->setMaxLength(data::kDefaultCountryLength);
-    enterMovesFocus(DefaultCountry);
+    platform::enterMovesFocus(DefaultCountry);
     platform::setWhatsThisText(DefaultCountry, QStringLiteral("The country entered in a new record when no country "
                                                           "is carried forward; leave it empty for none"));
     DefaultCountryLabel = new QLabel(QLatin1String(data::kAddingCountry.caption), this);
@@ -87,13 +87,13 @@ void TPreferences::createControls()
     SkipGroup = new QGroupBox(QStringLiteral("Skip through the following fields:"), this);
     SkipGroup->setObjectName(QStringLiteral("SkipGroup"));
 
-    OkButton = makeButton(this, "OkButton", QStringLiteral("Ok"),
+    OkButton = platform::makeButton(this, "OkButton", QStringLiteral("Ok"),
                           QStringLiteral("Click here to keep these preferences"), true);
-    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = platform::makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without changing the preferences"));
-    HelpButton = makeButton(this, "HelpButton", QStringLiteral("Help"),
+    HelpButton = platform::makeButton(this, "HelpButton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on the preferences"));
-    MouseHelpButton = makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 }
 
 void TPreferences::layOutControls()
@@ -133,7 +133,7 @@ void TPreferences::layOutControls()
     layout->addWidget(HeadingLabel);
     layout->addLayout(options);
     layout->addLayout(groups);
-    layout->addLayout(makeButtonRow({OkButton, CancelButton, HelpButton}, MouseHelpButton));
+    layout->addLayout(platform::makeButtonRow({OkButton, CancelButton, HelpButton}, MouseHelpButton));
 
     // Tab moves through the controls in the order they are shown: the
     // options, the country, then the carry and skip flags.

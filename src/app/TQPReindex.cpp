@@ -11,7 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/db/DataTable.h"
 #include "platform/help/Help.h"
 #include "platform/ui/BusyCursor.h"
@@ -32,7 +32,7 @@ TQPReindex::TQPReindex(platform::DataTable& table, QWidget* parent) : RunningToo
     createControls();
     layOutControls();
     connectControls();
-    finishToolDialog(this);
+    platform::finishToolDialog(this);
 }
 
 void TQPReindex::createControls()
@@ -51,15 +51,15 @@ void TQPReindex::createControls()
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
 
-    ReindexButton = makeButton(this, "ReindexButton", QStringLiteral("Reindex"),
+    ReindexButton = platform::makeButton(this, "ReindexButton", QStringLiteral("Reindex"),
                                QStringLiteral("Click here to remove the deleted records from this file and "
                                               "rebuild its indexes"),
                                true);
-    HelpButton = makeButton(this, "HelpButton", QStringLiteral("Help"),
+    HelpButton = platform::makeButton(this, "HelpButton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on rebuilding indexes"));
-    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = platform::makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without rebuilding the indexes"));
-    MouseHelpButton = makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 }
 
 void TQPReindex::layOutControls()
@@ -67,7 +67,7 @@ void TQPReindex::layOutControls()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(StatusLabel);
     layout->addWidget(ProgressBar);
-    layout->addLayout(makeButtonRow({ReindexButton, HelpButton, CancelButton}, MouseHelpButton));
+    layout->addLayout(platform::makeButtonRow({ReindexButton, HelpButton, CancelButton}, MouseHelpButton));
 }
 
 void TQPReindex::connectControls()

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/Beep.h"
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/db/DataTable.h"
 #include "platform/db/DisabledControls.h"
 #include "platform/system/ExceptionText.h"
@@ -29,7 +29,7 @@ TQPWSearching::TQPWSearching(platform::DataTable& table, const QString& text, bo
     SearchingLabel->setTextFormat(Qt::PlainText);
     SearchingLabel->setWordWrap(true);
     SearchingLabel->setMinimumWidth(SearchingLabel->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 30);
-    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = platform::makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to stop the search"));
 
     auto* layout = new QVBoxLayout(this);

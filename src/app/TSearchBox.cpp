@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/db/DataTable.h"
 #include "data/SortOrders.h"
 #include "platform/help/Help.h"
@@ -31,7 +31,7 @@ TSearchBox::TSearchBox(const QString& currentOrderName, QWidget* parent) : QDial
     const data::SortOrder* current = data::sortOrderNamed(currentOrderName);
     SearchOrder->setCurrentIndex(current ? SearchOrder->findText(QLatin1String(current->name)) : 0);
     SearchOrderChange();
-    finishToolDialog(this);
+    platform::finishToolDialog(this);
 }
 
 void TSearchBox::createControls()
@@ -58,13 +58,13 @@ void TSearchBox::createControls()
     SearchForLabel->setObjectName(QStringLiteral("SearchForLabel"));
     SearchForLabel->setBuddy(SearchFor);
 
-    OkButton = makeButton(this, "OkButton", QStringLiteral("Ok"),
+    OkButton = platform::makeButton(this, "OkButton", QStringLiteral("Ok"),
                           QStringLiteral("Click here to find the first record that starts with the text"), true);
-    HelpButton = makeButton(this, "HelpButton", QStringLiteral("Help"),
+    HelpButton = platform::makeButton(this, "HelpButton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on searching"));
-    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = platform::makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without searching"));
-    MouseHelpButton = makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 }
 
 void TSearchBox::layOutControls()
@@ -74,7 +74,7 @@ void TSearchBox::layOutControls()
     layout->addWidget(SearchOrder);
     layout->addWidget(SearchForLabel);
     layout->addWidget(SearchFor);
-    layout->addLayout(makeButtonRow({OkButton, HelpButton, CancelButton}, MouseHelpButton));
+    layout->addLayout(platform::makeButtonRow({OkButton, HelpButton, CancelButton}, MouseHelpButton));
     // Room for the longest label the orders give.
     SearchForLabel->setMinimumWidth(
         SearchForLabel->fontMetrics().horizontalAdvance(QStringLiteral("Search Organization starting with...")));

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/help/Help.h"
 #include "platform/system/SettingsFile.h"
 #include "platform/ui/Messages.h"
@@ -53,7 +53,7 @@ TSpecifyFieldLengths::TSpecifyFieldLengths(QWidget* parent) : QDialog(parent)
     layOutControls();
     connectControls();
     showLengths(data::currentNewFieldLengths());
-    finishToolDialog(this);
+    platform::finishToolDialog(this);
 }
 
 void TSpecifyFieldLengths::createControls()
@@ -69,7 +69,7 @@ void TSpecifyFieldLengths::createControls()
         box->setMaxLength(3);
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
         box->installEventFilter(this);
-        enterMovesFocus(box);
+        platform::enterMovesFocus(box);
         const QString label = QLatin1String(data::adjustableField(field).lengthCaption);
         platform::setWhatsThisText(box, QStringLiteral("The number of characters the field \"") + label
                                         + QStringLiteral("\" holds in new address files (10 to 80)"));
@@ -91,15 +91,15 @@ void TSpecifyFieldLengths::createControls()
                            QStringLiteral("Check this to keep these lengths for every new database from now on. "
                                           "Unchecked, they hold only for the databases you create now"));
 
-    OkButton = makeButton(this, "OkButton", QStringLiteral("Ok"),
+    OkButton = platform::makeButton(this, "OkButton", QStringLiteral("Ok"),
                           QStringLiteral("Click here to use these field lengths"), true);
-    HelpButton = makeButton(this, "HelpButton", QStringLiteral("Help"),
+    HelpButton = platform::makeButton(this, "HelpButton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on field lengths"));
-    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = platform::makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without changing the field lengths"));
-    DefaultsButton = makeButton(this, "DefaultsButton", QStringLiteral("Defaults"),
+    DefaultsButton = platform::makeButton(this, "DefaultsButton", QStringLiteral("Defaults"),
                                 QStringLiteral("Click here to show the standard field lengths"));
-    MouseHelpButton = makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 }
 
 void TSpecifyFieldLengths::layOutControls()
@@ -118,7 +118,7 @@ void TSpecifyFieldLengths::layOutControls()
     layout->addLayout(grid);
     layout->addWidget(NoteLabel);
     layout->addWidget(UseForAllCheckBox);
-    layout->addLayout(makeButtonRow({OkButton, HelpButton, CancelButton, DefaultsButton}, MouseHelpButton));
+    layout->addLayout(platform::makeButtonRow({OkButton, HelpButton, CancelButton, DefaultsButton}, MouseHelpButton));
 }
 
 void TSpecifyFieldLengths::connectControls()

@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "data/SystemTables.h"
 #include "platform/help/Help.h"
 #include "platform/ui/BusyCursor.h"
@@ -27,7 +27,7 @@ TSystemReindex::TSystemReindex(QWidget* parent) : RunningToolDialog(parent)
     createControls();
     layOutControls();
     connectControls();
-    finishToolDialog(this);
+    platform::finishToolDialog(this);
 }
 
 void TSystemReindex::createControls()
@@ -55,13 +55,13 @@ void TSystemReindex::createControls()
     StatusLabel->setTextFormat(Qt::PlainText);
     StatusLabel->setMinimumHeight(StatusLabel->fontMetrics().height());
 
-    ReindexButton = makeButton(this, "ReindexButton", QStringLiteral("Reindex"),
+    ReindexButton = platform::makeButton(this, "ReindexButton", QStringLiteral("Reindex"),
                                QStringLiteral("Click here to rebuild the indexes of the system files"), true);
-    HelpButton = makeButton(this, "HelpButton", QStringLiteral("Help"),
+    HelpButton = platform::makeButton(this, "HelpButton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on rebuilding the system indexes"));
-    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = platform::makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close without rebuilding the indexes"));
-    MouseHelpButton = makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 }
 
 void TSystemReindex::layOutControls()
@@ -70,7 +70,7 @@ void TSystemReindex::layOutControls()
     layout->addWidget(InfoLabel);
     layout->addWidget(ProgressBar);
     layout->addWidget(StatusLabel);
-    layout->addLayout(makeButtonRow({ReindexButton, HelpButton, CancelButton}, MouseHelpButton));
+    layout->addLayout(platform::makeButtonRow({ReindexButton, HelpButton, CancelButton}, MouseHelpButton));
 }
 
 void TSystemReindex::connectControls()

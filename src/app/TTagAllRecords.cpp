@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/db/DataTable.h"
 #include "platform/db/DisabledControls.h"
 #include "platform/system/ExceptionText.h"
@@ -36,7 +36,7 @@ TTagAllRecords::TTagAllRecords(platform::DataTable& table, const QString& tagId,
     createControls();
     layOutControls();
     connectControls();
-    finishToolDialog(this);
+    platform::finishToolDialog(this);
 }
 
 void TTagAllRecords::createControls()
@@ -58,9 +58,9 @@ void TTagAllRecords::createControls()
     const QFontMetrics metrics = CounterLabel->fontMetrics();
     CounterLabel->setFixedSize(metrics.horizontalAdvance(kWidestCount) + 8, metrics.height() + 4);
 
-    CancelButton = makeButton(this, "CancelButton", QStringLiteral("Cancel"),
+    CancelButton = platform::makeButton(this, "CancelButton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to stop tagging. The records tagged so far stay tagged"));
-    OkButton = makeButton(this, "OkButton", QStringLiteral("Ok"), QStringLiteral("Click here to close this window"));
+    OkButton = platform::makeButton(this, "OkButton", QStringLiteral("Ok"), QStringLiteral("Click here to close this window"));
     OkButton->hide();
 }
 

@@ -19,6 +19,7 @@
 #include "dialer/TelephoneApplication.h"
 #include "platform/help/Help.h"
 #include "platform/system/SerialPorts.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/ui/FormPlacement.h"
 #include "platform/ui/ShowingErrors.h"
 #include "platform/ui/WhatsThis.h"
@@ -30,15 +31,6 @@ namespace {
 constexpr int kHelpContext = 1031;
 // The id of the "Other" port button; the COM ports are 0 to 3.
 constexpr int kOtherPort = platform::kComPortCount;
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& help)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    platform::setWhatsThisText(button, help);
-    return button;
-}
 
 QRadioButton* makeRadio(QWidget* parent, QButtonGroup* group, int id, const char* name, const QString& caption,
                         const QString& help)
@@ -56,13 +48,6 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QWi
     label->setObjectName(QLatin1String(name));
     label->setBuddy(buddy);
     return label;
-}
-
-void keepRoomWhenHidden(QWidget* widget)
-{
-    QSizePolicy policy = widget->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    widget->setSizePolicy(policy);
 }
 
 }  // namespace
@@ -106,26 +91,17 @@ void TQPDialer::createControls()
                                                            "Leave it empty to send none"));
     SetupLabel = makeLabel(this, "SetupLabel", QStringLiteral("Modem Initialization String"), SetupString);
 
-    Dialbutton = makeButton(this, "Dialbutton", QStringLiteral("Dial"),
-                            QStringLiteral("Click here to dial the prefix and the number. Pick up the telephone "
-                                           "when you are told to"));
-    Dialbutton->setDefault(true);
-    Cancelbutton = makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
+    Dialbutton = platform::makeButton(this, "Dialbutton", QStringLiteral("Dial"),
+                                      QStringLiteral("Click here to dial the prefix and the number. Pick up the "
+                                                     "telephone when you are told to"),
+                                      true);
+    Cancelbutton = platform::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
                               QStringLiteral("Click here to close this window"));
-    Helpbutton = makeButton(this, "Helpbutton", QStringLiteral("Help"),
+    Helpbutton = platform::makeButton(this, "Helpbutton", QStringLiteral("Help"),
                             QStringLiteral("Click here for help on dialing"));
-    keepRoomWhenHidden(Helpbutton);
-
-    MouseHelpButton = new QToolButton(this);
-    MouseHelpButton->setObjectName(QStringLiteral("MouseHelpButton"));
-    MouseHelpButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarContextHelpButton));
-    MouseHelpButton->setToolTip(QStringLiteral("What's this?"));
-    MouseHelpButton->setAutoRaise(true);
-    MouseHelpButton->setFocusPolicy(Qt::NoFocus);
-    platform::setWhatsThisText(MouseHelpButton, QStringLiteral("Click here, then click on any part of this window "
-                                                               "to see what it is for"));
-    platform::connectMouseHelpButton(MouseHelpButton);
-    keepRoomWhenHidden(MouseHelpButton);
+    platform::keepRoomWhenHidden(Helpbutton);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
+    platform::keepRoomWhenHidden(MouseHelpButton);
 }
 
 void TQPDialer::createPortGroup()

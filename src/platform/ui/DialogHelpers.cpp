@@ -1,4 +1,4 @@
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 #include "platform/ui/FormPlacement.h"
 #include "platform/ui/WhatsThis.h"
 
-namespace app {
+namespace platform {
 
 namespace {
 
@@ -52,7 +52,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(isDefault);
     button->setDefault(isDefault);
-    platform::setWhatsThisText(button, help);
+    setWhatsThisText(button, help);
     return button;
 }
 
@@ -64,9 +64,9 @@ QToolButton* makeMouseHelpButton(QWidget* parent)
     button->setToolTip(QStringLiteral("What's this?"));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    platform::setWhatsThisText(button,
+    setWhatsThisText(button,
                            QStringLiteral("Click here, then click on any part of this window to see what it is for"));
-    platform::connectMouseHelpButton(button);
+    connectMouseHelpButton(button);
     return button;
 }
 
@@ -97,7 +97,7 @@ void finishToolDialog(QDialog* dialog)
     dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     dialog->adjustSize();
     dialog->setFixedSize(dialog->size());
-    platform::CenterOnMainWindow(dialog);
+    CenterOnMainWindow(dialog);
 }
 
-}  // namespace app
+}  // namespace platform
