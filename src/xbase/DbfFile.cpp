@@ -34,7 +34,8 @@ constexpr unsigned char kFieldsEnd = 0x0D;
 constexpr char kEndOfFile = 0x1A;
 constexpr uint8_t kCodePage1252 = 0x03;
 constexpr size_t kWindowBytes = 256 * 1024;
-constexpr size_t kSmallWindowBytes = 4 * 1024;
+// Records read out of order are kept in a cache of about this size.
+constexpr size_t kRecordCacheBytes = 4 * 1024 * 1024;
 
 bool flavorOf(uint8_t version, DbfFlavor& flavor)
 {
@@ -310,17 +311,18 @@ const char* DbfFile::record(uint32_t recno) const
     requireRecord(recno);
     if (inWindow(recno))
         return window_.data() + size_t(recno - windowFirst_) * recordLength_;
-    // Reading on from the window fills a large window in that direction;
-    // a jump elsewhere (an index order walks the file out of order) reads a
-    // small one, so that random access does not drag whole windows in.
-    const bool forward = windowFirst_ != 0 && recno == windowFirst_ + windowCount_;
+    // Reading on from the last record read fills a large window in that
+    // direction; a jump elsewhere (an index order walks the file out of
+    // order) reads the record alone, into the record cache.
     const bool backward = windowFirst_ != 0 && recno + 1 == windowFirst_;
-    const size_t bytes = forward || backward ? kWindowBytes : kSmallWindowBytes;
-    const uint32_t perWindow = std::max<uint32_t>(1, static_cast<uint32_t>(bytes / recordLength_));
-    uint32_t first = recno;
-    if (backward)
-        first = recno >= perWindow ? recno - perWindow + 1 : 1;
-    return readWindow(first, std::min(perWindow, recordCount_ - first + 1), recno);
+    if (recno == lastRead_ + 1 || backward) {
+        const uint32_t perWindow = std::max<uint32_t>(1, static_cast<uint32_t>(kWindowBytes / recordLength_));
+        uint32_t first = recno;
+        if (backward)
+            first = recno >= perWindow ? recno - perWindow + 1 : 1;
+        return readWindow(first, std::min(perWindow, recordCount_ - first + 1), recno);
+    }
+    return cachedRecord(recno);
 }
 
 // Reads records first..first+count-1 into the window; returns record recno.
@@ -334,7 +336,55 @@ const char* DbfFile::readWindow(uint32_t first, uint32_t count, uint32_t recno) 
     windowCount_ = count;
     for (uint32_t i = 0; i < count; ++i)
         rememberMark(first + i, window_[size_t(i) * recordLength_]);
+    lastRead_ = recno;
     return window_.data() + size_t(recno - first) * recordLength_;
+}
+
+// The slot of the record cache that holds or would hold recno.
+size_t DbfFile::cacheSlot(uint32_t recno) const
+{
+    if (cacheRecnos_.empty()) {
+        const size_t slots = std::clamp<size_t>(kRecordCacheBytes / recordLength_, 16, 65536);
+        cacheRecnos_.assign(slots, 0);
+        // Not zeroed: a slot's bytes are read before it is used.
+        cacheBytes_ = std::make_unique_for_overwrite<char[]>(slots * recordLength_);
+    }
+    return (recno * 2654435761u) % cacheRecnos_.size();
+}
+
+const char* DbfFile::cachedRecord(uint32_t recno) const
+{
+    const size_t slot = cacheSlot(recno);
+    char* bytes = cacheBytes_.get() + slot * recordLength_;
+    if (cacheRecnos_[slot] != recno) {
+        writePending();
+        cacheRecnos_[slot] = 0;  // stays empty if the read throws
+        file_.readExact(recordOffset(recno), bytes, recordLength_);
+        cacheRecnos_[slot] = recno;
+        rememberMark(recno, bytes[0]);
+    }
+    lastRead_ = recno;
+    return bytes;
+}
+
+void DbfFile::forget(uint32_t recno) const
+{
+    if (inWindow(recno))
+        windowFirst_ = windowCount_ = 0;
+    if (!cacheRecnos_.empty() && cacheRecnos_[cacheSlot(recno)] == recno)
+        cacheRecnos_[cacheSlot(recno)] = 0;
+    const size_t word = (recno - 1) / 64;
+    if (word < marksKnown_.size())
+        marksKnown_[word] &= ~(uint64_t{1} << ((recno - 1) % 64));
+}
+
+void DbfFile::forgetAll() const
+{
+    windowFirst_ = windowCount_ = 0;
+    std::fill(cacheRecnos_.begin(), cacheRecnos_.end(), 0);
+    marksKnown_.clear();
+    marksDeleted_.clear();
+    lastRead_ = 0;
 }
 
 bool DbfFile::isDeleted(uint32_t recno) const
@@ -346,7 +396,14 @@ bool DbfFile::isDeleted(uint32_t recno) const
         return (marksDeleted_[word] & bit) != 0;
     if (inWindow(recno))
         return record(recno)[0] == kDeletedMark;
-    // The aligned large window around it: its neighbours' marks come along.
+    // An unknown mark is read with its record, which the caller reads next
+    // as often as not (a seek, a walk that shows fields). Once many marks
+    // were read so, a long walk is on: the aligned large window around the
+    // record brings its neighbours' marks along.
+    if (markReads_ < std::max<uint32_t>(recordCount_ / 16, 1024)) {
+        ++markReads_;
+        return cachedRecord(recno)[0] == kDeletedMark;
+    }
     const uint32_t perWindow = std::max<uint32_t>(1, static_cast<uint32_t>(kWindowBytes / recordLength_));
     const uint32_t first = (recno - 1) / perWindow * perWindow + 1;
     return readWindow(first, std::min(perWindow, recordCount_ - first + 1), recno)[0] == kDeletedMark;
@@ -375,6 +432,8 @@ void DbfFile::writeRecord(uint32_t recno, const char* data)
     rememberMark(recno, data[0]);
     if (inWindow(recno))
         std::memcpy(window_.data() + size_t(recno - windowFirst_) * recordLength_, data, recordLength_);
+    if (!cacheRecnos_.empty() && cacheRecnos_[cacheSlot(recno)] == recno)
+        std::memcpy(cacheBytes_.get() + cacheSlot(recno) * recordLength_, data, recordLength_);
 }
 
 void DbfFile::appendRecord(const char* data)
@@ -431,10 +490,7 @@ void DbfFile::truncateRecords(uint32_t count)
     const char eof = kEndOfFile;
     file_.write(recordOffset(count + 1), &eof, 1);
     file_.truncate(recordOffset(count + 1) + 1);
-    windowFirst_ = 0;
-    windowCount_ = 0;
-    marksKnown_.clear();
-    marksDeleted_.clear();
+    forgetAll();
 }
 
 void DbfFile::setProductionIndexFlag(bool present)

@@ -6,6 +6,7 @@
 // Opening checks every length, offset and count in the header against the
 // file before anything is trusted.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,13 +50,21 @@ public:
     int nullFlagsField() const { return nullFlagsField_; }
 
     // The bytes of record recno (1..recordCount), delete flag first. The
-    // pointer stays valid until the next call on this object.
+    // pointer stays valid until the next call on this object. Records read
+    // in order come from a large window read at once; records read out of
+    // order are read alone and kept in a record cache of a few megabytes.
+    // Writes through this object keep both current.
     const char* record(uint32_t recno) const;
     // Whether record recno (1..recordCount) carries the delete mark. Every
-    // window read remembers the marks it saw, so an index order can skip
-    // hidden records without reading them again; an unknown mark reads the
-    // large window around it.
+    // read remembers the marks it saw, so an index order can skip hidden
+    // records without reading them again. An unknown mark is read with its
+    // record; after many such reads (a long walk), with the large window
+    // around it.
     bool isDeleted(uint32_t recno) const;
+    // Drops what is kept of record recno (or of every record), so that the
+    // next read takes it from the file: another program may have changed it.
+    void forget(uint32_t recno) const;
+    void forgetAll() const;
     void writeRecord(uint32_t recno, const char* data);
     // Writes data as record recordCount()+1 and counts it.
     void appendRecord(const char* data);
@@ -99,6 +108,14 @@ private:
     mutable std::string blank_;       // blankRecord(), made once
     void writePending() const;
     const char* readWindow(uint32_t first, uint32_t count, uint32_t recno) const;
+    mutable uint32_t lastRead_ = 0;  // the record read last (window or cache)
+
+    // The record cache: a slot per recno hash, each holding one record.
+    mutable std::unique_ptr<char[]> cacheBytes_;
+    mutable std::vector<uint32_t> cacheRecnos_;  // 0 = empty slot
+    mutable uint32_t markReads_ = 0;             // unknown marks read with their record alone
+    size_t cacheSlot(uint32_t recno) const;
+    const char* cachedRecord(uint32_t recno) const;
 
     // The delete marks seen so far: bit r-1 of marksKnown_ says whether
     // record r's mark is in marksDeleted_. One bit a record in each.

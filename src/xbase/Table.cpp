@@ -399,8 +399,10 @@ bool Table::go(uint32_t n)
 void Table::refresh()
 {
     requireBrowse("reading the record again");
-    if (!eof_ && recno_ <= dbf_.recordCount())
+    if (!eof_ && recno_ <= dbf_.recordCount()) {
+        dbf_.forget(recno_);
         place(recno_);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -32,8 +32,6 @@ IndexPageFile::IndexPageFile(File file, uint32_t firstPage) : file_(std::move(fi
         corrupt("the file is larger than an index file can address");
     size_ = static_cast<uint32_t>(size);
     diskSize_ = size;
-    headerPage_.assign(pageCount(), 0);
-    slots_.resize(pageCount());
 }
 
 IndexPageFile::~IndexPageFile() = default;
@@ -55,6 +53,31 @@ void IndexPageFile::setCacheLimit(size_t bytes)
     rawLimit_ = bytes - cacheLimit_;
 }
 
+// While nothing changed, the caches hold what reading needs: the pages near
+// the root and those being walked, within a few megabytes.
+constexpr size_t kReadingNodeBytes = size_t{6} << 20;
+constexpr size_t kReadingRawBytes = size_t{8} << 20;
+
+size_t IndexPageFile::nodeLimit() const
+{
+    return changed_ ? cacheLimit_ : std::min(cacheLimit_, kReadingNodeBytes);
+}
+
+size_t IndexPageFile::rawLimit() const
+{
+    return changed_ ? rawLimit_ : std::min(rawLimit_, kReadingRawBytes);
+}
+
+std::unique_ptr<IndexNode>& IndexPageFile::NodeTable::slot(uint32_t page)
+{
+    const size_t segment = page / kSegmentPages;
+    if (segment >= segments_.size())
+        segments_.resize(segment + 1);
+    if (!segments_[segment])
+        segments_[segment] = std::make_unique<Segment>();
+    return (*segments_[segment])[page % kSegmentPages];
+}
+
 // --- raw pages -------------------------------------------------------------
 
 IndexPageFile::Chunk& IndexPageFile::chunkFor(uint32_t offset)
@@ -74,7 +97,7 @@ IndexPageFile::Chunk& IndexPageFile::chunkFor(uint32_t offset)
     std::memset(chunk->bytes.get() + got, 0, kChunkBytes - got);
     chunks_[index] = std::move(chunk);
     rawBytes_ += kChunkBytes;
-    if (rawBytes_ > rawLimit_)
+    if (rawBytes_ > rawLimit())
         evictChunks(index);
     return *chunks_[index];
 }
@@ -86,6 +109,7 @@ const uint8_t* IndexPageFile::pageBytes(uint32_t offset)
 
 uint8_t* IndexPageFile::writablePage(uint32_t offset)
 {
+    changed_ = true;
     Chunk& chunk = chunkFor(offset);
     const uint32_t page = (offset % kChunkBytes) / kIndexPageSize;
     chunk.dirty[page / 64] |= uint64_t{1} << (page % 64);
@@ -137,7 +161,7 @@ void IndexPageFile::evictChunks(uint32_t keep)
 {
     // Down to 7/8 of the limit; the chunk in use stays. Two rounds of the
     // clock clear every flag, so the sweep ends.
-    const size_t target = rawLimit_ - rawLimit_ / 8;
+    const size_t target = rawLimit() - rawLimit() / 8;
     for (size_t steps = 0; rawBytes_ > target && steps < 2 * chunks_.size(); ++steps) {
         chunkHand_ = (chunkHand_ + 1) % chunks_.size();
         std::unique_ptr<Chunk>& chunk = chunks_[chunkHand_];
@@ -196,14 +220,19 @@ void IndexPageFile::writePages(uint32_t offset, const uint8_t* data, size_t coun
 
 void IndexPageFile::reserveHeader(uint32_t offset, uint32_t bytes, bool reserved)
 {
-    for (uint32_t at = offset; at < offset + bytes; at += kIndexPageSize)
-        if (pageOf(at) < headerPage_.size())
-            headerPage_[pageOf(at)] = reserved ? 1 : 0;
+    for (uint32_t at = offset; at < offset + bytes; at += kIndexPageSize) {
+        const uint32_t page = pageOf(at);
+        if (page / 64 >= headerPages_.size())
+            headerPages_.resize(page / 64 + 1, 0);
+        const uint64_t bit = uint64_t{1} << (page % 64);
+        headerPages_[page / 64] = reserved ? headerPages_[page / 64] | bit : headerPages_[page / 64] & ~bit;
+    }
 }
 
 bool IndexPageFile::isHeaderPage(uint32_t offset) const
 {
-    return pageOf(offset) < headerPage_.size() && headerPage_[pageOf(offset)] != 0;
+    const uint32_t page = pageOf(offset);
+    return page / 64 < headerPages_.size() && (headerPages_[page / 64] >> (page % 64) & 1) != 0;
 }
 
 void IndexPageFile::checkPagePointer(uint32_t pointer, uint32_t from, const char* what) const
@@ -241,8 +270,7 @@ std::unique_ptr<IndexNode> IndexPageFile::newNode()
 IndexNode* IndexPageFile::node(uint32_t offset, const IndexLayout& layout)
 {
     const uint32_t page = pageOf(offset);
-    if (page < slots_.size() && slots_[page]) {
-        IndexNode* cached = slots_[page].get();
+    if (IndexNode* cached = nodes_.get(page)) {
         if (cached->layout.keyLength != layout.keyLength)
             corrupt("index page at offset " + std::to_string(offset) + " is used by two indexes");
         cached->used = true;
@@ -252,9 +280,7 @@ IndexNode* IndexPageFile::node(uint32_t offset, const IndexLayout& layout)
     fresh->decode(pageBytes(offset), offset, layout, path());
     fresh->dirty = false;
     IndexNode* result = fresh.get();
-    if (page >= slots_.size())
-        slots_.resize(page + 1);
-    slots_[page] = std::move(fresh);
+    nodes_.slot(page) = std::move(fresh);
     admit(result);
     return result;
 }
@@ -267,13 +293,14 @@ IndexNode* IndexPageFile::createNode(bool leaf, const IndexLayout& layout)
     fresh->dirty = true;
     dirtyNodes_.push_back(pageOf(offset));
     IndexNode* result = fresh.get();
-    slots_[pageOf(offset)] = std::move(fresh);
+    nodes_.slot(pageOf(offset)) = std::move(fresh);
     admit(result);
     return result;
 }
 
 void IndexPageFile::markDirty(IndexNode* node)
 {
+    changed_ = true;
     if (!node->dirty)
         dirtyNodes_.push_back(pageOf(node->offset));
     node->dirty = true;
@@ -284,18 +311,18 @@ void IndexPageFile::markDirty(IndexNode* node)
 
 void IndexPageFile::dropSlot(uint32_t page)
 {
-    if (page >= slots_.size() || !slots_[page])
+    IndexNode* node = nodes_.get(page);
+    if (node == nullptr)
         return;
-    IndexNode* node = slots_[page].get();
     cacheBytes_ -= node->accountedBytes;
     IndexNode* last = resident_.back();
     resident_[node->residentIndex] = last;
     last->residentIndex = node->residentIndex;
     resident_.pop_back();
     if (spare_.size() < kSpareNodes)
-        spare_.push_back(std::move(slots_[page]));
+        spare_.push_back(std::move(nodes_.slot(page)));
     else
-        slots_[page].reset();
+        nodes_.slot(page).reset();
 }
 
 void IndexPageFile::freeNode(IndexNode* node)
@@ -311,11 +338,11 @@ void IndexPageFile::encodeNode(IndexNode* node)
 
 void IndexPageFile::trim()
 {
-    if (cacheBytes_ <= cacheLimit_)
+    if (cacheBytes_ <= nodeLimit())
         return;
     // Evict a little below the limit so that trimming is not needed on every
     // call, yet few enough nodes that the spare pool takes them all.
-    const size_t target = cacheLimit_ - cacheLimit_ / 64;
+    const size_t target = nodeLimit() - nodeLimit() / 64;
     bool evicted = false;
     for (size_t steps = 0; cacheBytes_ > target && !resident_.empty() && steps < 2 * resident_.size() + 2; ++steps) {
         if (nodeHand_ >= resident_.size())
@@ -343,8 +370,6 @@ void IndexPageFile::growTo(uint32_t size)
     if (size > kMaxIndexFileSize)
         throw Error(ErrorKind::NotSupported, "the index file would grow beyond 4 GB", path());
     size_ = size;
-    headerPage_.resize(pageCount(), 0);
-    slots_.resize(pageCount());
 }
 
 uint32_t IndexPageFile::allocatePage()
@@ -356,7 +381,7 @@ uint32_t IndexPageFile::allocatePage()
         const uint32_t offset = free_.back();
         free_.pop_back();
         freeClean_ = std::min(freeClean_, free_.size());
-        if (slots_[pageOf(offset)])
+        if (nodes_.get(pageOf(offset)) != nullptr)
             corrupt("the free list names page " + std::to_string(offset) + ", which is in use");
         return offset;
     }
@@ -432,7 +457,7 @@ void IndexPageFile::flush()
     if (!file_.writable())
         return;
     for (uint32_t page : dirtyNodes_) {
-        IndexNode* node = page < slots_.size() ? slots_[page].get() : nullptr;
+        IndexNode* node = nodes_.get(page);
         if (node != nullptr && node->dirty)
             encodeNode(node);
     }
@@ -460,8 +485,7 @@ void IndexPageFile::flush()
 void IndexPageFile::resetTo(uint32_t size)
 {
     requireWritable();
-    for (auto& slot : slots_)
-        slot.reset();
+    nodes_.clear();
     resident_.clear();
     dirtyNodes_.clear();
     dirtyChunks_.clear();
@@ -478,9 +502,7 @@ void IndexPageFile::resetTo(uint32_t size)
     file_.truncate(size);
     size_ = size;
     diskSize_ = size;
-    headerPage_.assign(pageCount(), 0);
-    slots_.clear();
-    slots_.resize(pageCount());
+    headerPages_.clear();
 }
 
 }  // namespace xbase

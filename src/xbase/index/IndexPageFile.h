@@ -17,6 +17,7 @@
 // trim() (or dropAll()); the owners call trim() only between operations, so
 // one operation may hold several nodes at once. Internal to the index layer.
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,10 +63,7 @@ public:
     void checkPagePointer(uint32_t pointer, uint32_t from, const char* what) const;
 
     // Whether the page at `offset` is decoded in the cache.
-    bool isDecoded(uint32_t offset) const
-    {
-        return offset / kIndexPageSize < slots_.size() && slots_[offset / kIndexPageSize] != nullptr;
-    }
+    bool isDecoded(uint32_t offset) const { return nodes_.get(offset / kIndexPageSize) != nullptr; }
     // The raw page to change in place (requires: not decoded), and the
     // notice that it was changed.
     uint8_t* pageForEdit(uint32_t offset);
@@ -105,7 +103,8 @@ public:
     // Changes whenever trim() evicted a node: held node pointers are stale.
     uint64_t cacheEpoch() const { return cacheEpoch_; }
     // Memory both caches may hold between operations: a sixth for decoded
-    // pages, the rest for raw ones.
+    // pages, the rest for raw ones. Until the first change the caches keep
+    // to a small share of it (reading needs little: the path being walked).
     void setCacheLimit(size_t bytes);
     size_t cacheBytes() const { return cacheBytes_ + rawBytes_; }
     // Forgets every node and the free list without writing and cuts the file
@@ -113,6 +112,25 @@ public:
     void resetTo(uint32_t size);
 
 private:
+    // The decoded node of each page, in segments made on first use: opening
+    // a large file costs nothing per page.
+    class NodeTable {
+    public:
+        IndexNode* get(uint32_t page) const
+        {
+            const size_t segment = page / kSegmentPages;
+            return segment < segments_.size() && segments_[segment] ? (*segments_[segment])[page % kSegmentPages].get()
+                                                                    : nullptr;
+        }
+        std::unique_ptr<IndexNode>& slot(uint32_t page);
+        void clear() { segments_.clear(); }
+
+    private:
+        static constexpr uint32_t kSegmentPages = 1024;
+        using Segment = std::array<std::unique_ptr<IndexNode>, kSegmentPages>;
+        std::vector<std::unique_ptr<Segment>> segments_;
+    };
+
     // 128 pages read and kept together.
     static constexpr uint32_t kChunkPages = 128;
     static constexpr uint32_t kChunkBytes = kChunkPages * kIndexPageSize;
@@ -139,12 +157,12 @@ private:
     uint32_t firstPage_;
     uint32_t size_ = 0;
     uint64_t diskSize_ = 0;  // the file's size on disk, as far as we wrote it
-    std::vector<uint8_t> headerPage_;               // per page: 1 = header bytes
+    std::vector<uint64_t> headerPages_;  // a bit per page: header bytes
     // Both caches evict by the clock: a sweep over the slots skips (and
     // clears) what was used since it last passed and evicts the rest. No
     // bookkeeping on a hit but setting a flag.
-    std::vector<std::unique_ptr<IndexNode>> slots_;  // per page: the cached node
-    std::vector<IndexNode*> resident_;               // the cached nodes, densely, for the sweep
+    NodeTable nodes_;
+    std::vector<IndexNode*> resident_;  // the cached nodes, densely, for the sweep
     size_t nodeHand_ = 0;
     // Pages of nodes and chunks changed since the last flush (may name some
     // evicted since): flush() costs what changed, not what is cached.
@@ -152,6 +170,9 @@ private:
     std::vector<uint32_t> dirtyChunks_;
     size_t cacheBytes_ = 0;
     size_t cacheLimit_ = size_t{32} << 20;
+    bool changed_ = false;  // since opening: the caches may use their whole limits
+    size_t nodeLimit() const;
+    size_t rawLimit() const;
     uint64_t cacheEpoch_ = 0;
     std::vector<std::unique_ptr<IndexNode>> spare_;  // evicted nodes kept for reuse
 
