@@ -60,6 +60,48 @@ TEST(Qpdbf, CreatesFillsIndexesAndPacks)
     EXPECT_EQ(qpdbf("check " + table), "1 orders sound\n");
 }
 
+// CSV as RFC 4180 writes it: quoted values with commas, doubled quotes and
+// line breaks, a DELMARK column for the delete mark; a row that cannot be
+// stored stops the run with its row number.
+TEST(Qpdbf, AppendsCsvInBulkWithQuotedLineBreaksAndDeleteMarks)
+{
+    TempDir dir;
+    const std::string table = dir.file("T.DBF");
+    qpdbf("create " + table + " NAME:C:10 FLAG:L NOTE:M");
+    writeFile(dir.file("rows.csv"), "NAME,NOTE,DELMARK,FLAG\r\n"
+                                    "\"Cole, Jr\",\"line one\r\nline \"\"two\"\"\",0,T\r\n"
+                                    "\r\n"
+                                    "Able,,1,F\n"
+                                    "Baker,\"x\"\r\n");
+    EXPECT_EQ(qpdbf("append-csv " + table + " " + dir.file("rows.csv")), "3 records appended\n");
+    EXPECT_EQ(qpdbf("eval " + table + " 'NAME + IIF(DELETED(), \"*\", \"-\") + IIF(FLAG, \"T\", \"F\")' --deleted"),
+              "1 \"Cole, Jr  -T\"\n2 \"Able      *F\"\n3 \"Baker     -F\"\n");
+    QJsonDocument dump = QJsonDocument::fromJson(QByteArray::fromStdString(qpdbf("dump --json " + table)));
+    ASSERT_EQ(dump.array().size(), 2);
+    EXPECT_EQ(dump.array()[0].toObject()["values"].toObject()["NOTE"].toString(), "line one\r\nline \"two\"");
+
+    struct Case {
+        const char* rows;
+        const char* message;
+    };
+    const Case refused[] = {
+        {"NAME\r\n\"Open\r\n", "Row 2: a quoted value is not closed"},
+        {"NAME,DELMARK\r\nA,0\r\nB,maybe\r\n", "Row 3: DELMARK takes 1 or 0"},
+        {"NAME\r\nA,B\r\n", "Row 2 has 2 values; the header names 1"},
+        {"NAME\r\nMuch too long a name\r\n", "Row 2: "},
+        {"NAME,WHO\r\nA,B\r\n", "The table has no field WHO"},
+    };
+    for (const Case& c : refused) {
+        writeFile(dir.file("bad.csv"), c.rows);
+        int status = 0;
+        const std::string out = qpdbf("append-csv " + table + " " + dir.file("bad.csv"), &status);
+        EXPECT_EQ(status, 1) << c.rows;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+    // The rows before a refused one stay: one from the DELMARK case.
+    EXPECT_EQ(qpdbf("count " + table + " '.T.' --deleted"), "4\n");
+}
+
 // A CDX page by page: every page once, in file order, each named by what
 // it is; a damaged one is refused with the engine's message.
 TEST(Qpdbf, ListsAnIndexPageByPage)

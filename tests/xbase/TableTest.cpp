@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "xbase/Error.h"
+#include "xbase/File.h"
 #include "xbase/MemoFile.h"
 #include "xbase/FileReplacement.h"
 #include "xbase/Table.h"
@@ -520,6 +521,107 @@ uint32_t headerCount(const std::string& path)
     std::string bytes = readFile(path);
     return uint32_t(uint8_t(bytes[4])) | uint32_t(uint8_t(bytes[5])) << 8 | uint32_t(uint8_t(bytes[6])) << 16 |
            uint32_t(uint8_t(bytes[7])) << 24;
+}
+
+// Records read out of order are kept in a cache of a few megabytes (about a
+// thousand records of this width, so these tables overflow it): what it
+// holds follows every change made through the table, the file growing,
+// pack and zap, and refresh() reads what another program wrote.
+TEST(TableRecordCache, FollowsChangesGrowthPackAndZap)
+{
+    TempDir dir;
+    const std::string path = dir.file("WIDE.DBF");
+    std::vector<FieldSpec> fields;
+    for (int i = 0; i < 16; ++i)
+        fields.push_back({"F" + std::to_string(i), 'C', 254, 0});
+    Table::create(path, fields);
+    auto table = Table::open(path);
+    std::vector<std::string> expected(1);  // expected[r]: field F0 of record r
+    auto appendRecords = [&](uint32_t count, bool bulk) {
+        table->setBulkAppend(bulk);
+        for (uint32_t i = 0; i < count; ++i) {
+            table->append();
+            expected.push_back("R" + std::to_string(expected.size()));
+            table->setString(0, expected.back());
+            table->setString(15, expected.back());
+            table->post();
+        }
+    };
+    // Every record, in a scattered order that reads each one alone.
+    auto readScattered = [&] {
+        const uint32_t n = table->recordCount();
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint32_t r = 1 + static_cast<uint32_t>(uint64_t(i) * 7919 % n);
+            ASSERT_TRUE(table->go(r)) << r;
+            ASSERT_EQ(table->getString(0), expected[r]) << r;
+            ASSERT_EQ(table->getString(15), expected[r]) << r;
+        }
+    };
+    appendRecords(1500, false);
+    readScattered();
+
+    // Changed while cached: edits, then delete marks written alone.
+    for (uint32_t r : {7u, 700u, 1499u}) {
+        ASSERT_TRUE(table->go(r));
+        table->edit();
+        expected[r] += " changed";
+        table->setString(0, expected[r]);
+        table->setString(15, expected[r]);
+        table->post();
+    }
+    readScattered();
+    ASSERT_TRUE(table->go(700));
+    table->deleteRecord();
+    ASSERT_TRUE(table->go(699));
+    EXPECT_FALSE(table->go(700));  // hidden now
+    table->setShowDeleted(true);
+    ASSERT_TRUE(table->go(700));
+    EXPECT_TRUE(table->deleted());
+    table->recall();
+    table->setShowDeleted(false);
+
+    // The file grows, by single appends and by a bulk run still gathered.
+    appendRecords(700, false);
+    appendRecords(900, true);
+    readScattered();
+    table->setBulkAppend(false);
+    readScattered();
+
+    // Another program changes a record: refresh() reads it from the file.
+    ASSERT_TRUE(table->go(1234));
+    ASSERT_EQ(table->getString(0), expected[1234]);
+    {
+        xbase::File raw(path, xbase::File::Mode::ReadWrite);
+        const std::string changed = "Changed by another program";  // longer than the value it covers
+        const uint64_t at = table->dbf().headerLength() + uint64_t(1234 - 1) * table->dbf().recordLength() + 1;
+        raw.write(at, changed.data(), changed.size());
+        expected[1234] = changed;
+    }
+    table->refresh();
+    EXPECT_EQ(table->getString(0), expected[1234]);
+    table->edit();
+    table->setString(15, expected[1234]);
+    table->post();
+
+    // Pack: the records move down; nothing read before may come back.
+    for (uint32_t r = 3; r < expected.size(); r += 3) {
+        ASSERT_TRUE(table->go(r));
+        table->deleteRecord();
+    }
+    table->pack();
+    std::vector<std::string> kept(1);
+    for (uint32_t r = 1; r < expected.size(); ++r)
+        if (r % 3 != 0)
+            kept.push_back(expected[r]);
+    expected = kept;
+    ASSERT_EQ(table->recordCount() + 1, expected.size());
+    readScattered();
+
+    // Zap: the record numbers start again.
+    table->zap();
+    expected.resize(1);
+    appendRecords(5, false);
+    readScattered();
 }
 
 // Bulk appends write the count when they end; a crash in the middle loses

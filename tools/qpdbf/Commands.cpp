@@ -174,58 +174,166 @@ int create(const std::vector<std::string>& args)
     return 0;
 }
 
-// Splits one CSV line (quotes with doubled quotes inside; no line breaks in values).
-std::vector<std::string> csvFields(const std::string& line)
-{
-    std::vector<std::string> out(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"')
-                out.back() += line[++i];
-            else if (c == '"')
-                quoted = false;
-            else
-                out.back() += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            out.emplace_back();
-        } else if (c != '\r') {
-            out.back() += c;
+// Reads CSV (RFC 4180) row by row: fields separated by commas, rows by CR LF
+// or LF; a quoted field may hold commas, doubled quotes and line breaks,
+// which it keeps as they are.
+class CsvReader {
+public:
+    explicit CsvReader(const std::string& path) : in_(path, std::ios::binary), path_(path)
+    {
+        if (!in_)
+            throw xbase::Error(xbase::ErrorKind::Io, "Cannot open the CSV file", path);
+    }
+
+    // The next row; false at the end of the file. Blank lines are no rows.
+    bool next(std::vector<std::string>& row)
+    {
+        row.clear();
+        int c = get();
+        while (c == '\r' || c == '\n')
+            c = get();
+        if (c == EOF)
+            return false;
+        ++row_;
+        row.emplace_back();
+        for (;; c = get()) {
+            if (c == EOF || c == '\n')
+                return true;
+            if (c == '\r') {
+                if (peek() == '\n')
+                    get();
+                return true;
+            }
+            if (c == ',') {
+                row.emplace_back();
+            } else if (c == '"' && row.back().empty()) {
+                readQuoted(row.back());
+            } else {
+                row.back() += static_cast<char>(c);
+            }
         }
     }
-    return out;
+    uint64_t row() const { return row_; }
+
+private:
+    void readQuoted(std::string& value)
+    {
+        for (int c = get();; c = get()) {
+            if (c == EOF)
+                throw xbase::Error(xbase::ErrorKind::InvalidArgument,
+                                   "Row " + std::to_string(row_) + ": a quoted value is not closed", path_);
+            if (c == '"') {
+                if (peek() != '"')
+                    return;
+                get();
+            }
+            value += static_cast<char>(c);
+        }
+    }
+    int get()
+    {
+        if (at_ == buffer_.size() && !fill())
+            return EOF;
+        return static_cast<unsigned char>(buffer_[at_++]);
+    }
+    int peek()
+    {
+        if (at_ == buffer_.size() && !fill())
+            return EOF;
+        return static_cast<unsigned char>(buffer_[at_]);
+    }
+    bool fill()
+    {
+        buffer_.resize(size_t{1} << 20);
+        in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.resize(static_cast<size_t>(in_.gcount()));
+        at_ = 0;
+        return !buffer_.empty();
+    }
+
+    std::ifstream in_;
+    std::string path_;
+    std::string buffer_;
+    size_t at_ = 0;
+    uint64_t row_ = 0;
+};
+
+// The column that gives a row's delete mark, when the table has no field of its name.
+constexpr const char* kDeleteMarkColumn = "DELMARK";
+
+bool deleteMarkOf(const std::string& value, uint64_t row, const std::string& csvPath)
+{
+    if (value.empty() || value == "0" || value == "F" || value == "f" || value == "N" || value == "n")
+        return false;
+    if (value == "1" || value == "*" || value == "T" || value == "t" || value == "Y" || value == "y")
+        return true;
+    throw xbase::Error(xbase::ErrorKind::InvalidArgument,
+                       "Row " + std::to_string(row) + ": " + kDeleteMarkColumn + " takes 1 or 0, not \"" + value + "\"",
+                       csvPath);
 }
 
+// Rows appended by field name in bulk (the header row names the fields;
+// values go in as typed). A row that cannot be stored stops the run; the
+// rows before it stay.
 int appendCsv(Table& table, const std::string& csvPath, std::ostream& out)
 {
-    std::ifstream in(csvPath, std::ios::binary);
-    if (!in)
-        throw xbase::Error(xbase::ErrorKind::Io, "Cannot open the CSV file", csvPath);
-    std::string line;
-    if (!std::getline(in, line))
+    CsvReader csv(csvPath);
+    std::vector<std::string> row;
+    if (!csv.next(row))
         return 0;
     std::vector<int> columns;
-    for (const auto& name : csvFields(line)) {
-        int index = table.fieldIndex(name);
-        if (index < 0)
+    int markColumn = -1;
+    for (const auto& name : row) {
+        const int index = table.fieldIndex(name);
+        if (index < 0 && name == kDeleteMarkColumn && markColumn < 0) {
+            markColumn = static_cast<int>(columns.size());
+        } else if (index < 0) {
             throw xbase::Error(xbase::ErrorKind::InvalidArgument, "The table has no field " + name, csvPath);
+        }
         columns.push_back(index);
     }
     uint32_t added = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line == "\r")
-            continue;
-        auto values = csvFields(line);
+    table.setBulkAppend(true);
+    while (csv.next(row)) {
+        if (row.size() > columns.size())
+            throw xbase::Error(xbase::ErrorKind::InvalidArgument,
+                               "Row " + std::to_string(csv.row()) + " has " + std::to_string(row.size()) +
+                                   " values; the header names " + std::to_string(columns.size()),
+                               csvPath);
         table.append();
-        for (size_t i = 0; i < columns.size() && i < values.size(); ++i)
-            table.setString(columns[i], values[i]);
+        try {
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (static_cast<int>(i) == markColumn)
+                    table.setDeleted(deleteMarkOf(row[i], csv.row(), csvPath));
+                else if (!row[i].empty())
+                    table.setString(columns[i], row[i]);
+            }
+        } catch (const xbase::Error& error) {
+            table.cancel();
+            throw xbase::Error(error.kind(), "Row " + std::to_string(csv.row()) + ": " + error.message(), csvPath);
+        }
         table.post();
         ++added;
     }
+    table.setBulkAppend(false);
     out << added << " records appended\n";
+    return 0;
+}
+
+// Builds tags from NAME EXPR pairs, all in one pass over the records.
+int index(Table& table, const std::vector<std::string>& args, std::ostream& out)
+{
+    std::vector<xbase::IndexTagInfo> tags;
+    for (size_t i = 2; i + 1 < args.size(); i += 2) {
+        xbase::IndexTagInfo tag;
+        tag.name = args[i];
+        tag.keyExpression = args[i + 1];
+        tags.push_back(tag);
+    }
+    table.setProgress({});
+    table.createTags(tags);
+    for (const auto& tag : tags)
+        out << "tag " << table.tagOrdinal(tag.name) << "\n";
     return 0;
 }
 
@@ -376,11 +484,8 @@ int run(const std::vector<std::string>& args, const Options& options, std::ostre
         return order(*table, args[2], out);
     if (command == "seek" && args.size() == 4)
         return seek(*table, args[2], args[3], options, out);
-    if (command == "index" && args.size() == 4) {
-        table->setProgress({});
-        out << "tag " << table->createTag(args[2], args[3]) << "\n";
-        return 0;
-    }
+    if (command == "index" && args.size() >= 4 && args.size() % 2 == 0)
+        return index(*table, args, out);
     if (command == "reindex")
         return reindex(*table, out);
     if (command == "check")

@@ -5,12 +5,14 @@
 //   qpdbf count FILE EXPR [--deleted]    records matching a query
 //   qpdbf eval FILE EXPR                 the expression's value per record
 //   qpdbf create FILE NAME:TYPE:LEN[:DEC]...
-//   qpdbf append-csv FILE CSV            rows appended by field name (header row)
+//   qpdbf append-csv FILE CSV            rows appended in bulk by field name (header
+//                                        row; RFC 4180 quoting, line breaks kept); a
+//                                        DELMARK column (1/0) gives the delete mark
 //   qpdbf pack FILE | zap FILE
 //   qpdbf tags FILE [--json]             the production index's tags
 //   qpdbf order FILE TAG                 record numbers in key order (JSON)
 //   qpdbf seek FILE TAG KEY [--exact] [--soft]
-//   qpdbf index FILE TAG EXPR            builds a tag
+//   qpdbf index FILE TAG EXPR...         builds tags (TAG EXPR pairs) in one pass
 //   qpdbf reindex FILE                   rebuilds every tag
 //   qpdbf check FILE                     verifies every tag against the records
 //   qpdbf pages INDEX                    a CDX or IDX page by page
