@@ -99,9 +99,25 @@ double since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void phase(const std::string& name, Clock::time_point start, const std::string& values = {})
+// This process's processor time (user and system) so far.
+double cpuSeconds()
 {
-    std::printf("phase %s %.3f%s%s\n", name.c_str(), since(start), values.empty() ? "" : " ", values.c_str());
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A phase's start: the clock and the processor time.
+struct Mark {
+    Clock::time_point wall = Clock::now();
+    double cpu = cpuSeconds();
+};
+
+void phase(const std::string& name, const Mark& start, const std::string& values = {})
+{
+    std::printf("phase %s %.3f%s%s cpu=%.3f\n", name.c_str(), since(start.wall), values.empty() ? "" : " ",
+                values.c_str(), cpuSeconds() - start.cpu);
     std::fflush(stdout);
 }
 
@@ -150,17 +166,17 @@ void createTags(Table& table)
 int build(const std::string& dbf, uint32_t count, bool bulk)
 {
     removeTable(dbf);
-    const auto start = Clock::now();
-    auto t = Clock::now();
+    const Mark start;
+    Mark t;
     Table::create(dbf, addressFields());
     auto table = Table::open(dbf);
     phase("create", t);
     if (!bulk) {
-        t = Clock::now();
+        t = Mark();
         createTags(*table);
         phase("tags_empty", t, "tags=" + std::to_string(table->tagCount()));
     }
-    t = Clock::now();
+    t = Mark();
     table->setBulkAppend(true);
     AddressGenerator generator;
     AddressRecord record;
@@ -173,11 +189,11 @@ int build(const std::string& dbf, uint32_t count, bool bulk)
     table->setBulkAppend(false);
     phase("append", t, "records=" + std::to_string(count));
     if (bulk) {
-        t = Clock::now();
+        t = Mark();
         createTags(*table);
         phase("index", t, "tags=" + std::to_string(table->tagCount()));
     }
-    t = Clock::now();
+    t = Mark();
     const uint32_t records = table->recordCount();
     table->close();
     phase("close", t);
@@ -187,7 +203,7 @@ int build(const std::string& dbf, uint32_t count, bool bulk)
 
 int first(const std::string& dbf)
 {
-    const auto t = Clock::now();
+    const auto t = Mark();
     auto table = Table::open(dbf);
     table->setOrder("LNAME");
     table->first();
@@ -203,12 +219,12 @@ int count(const std::string& dbf)
     auto table = Table::open(dbf);
     table->setShowDeleted(false);
     for (size_t f = 0; f < std::size(kFilters); ++f) {
-        const auto t = Clock::now();
+        const auto t = Mark();
         table->setQuery(kFilters[f]);
         const uint32_t n = table->queryCount();
         phase("count" + std::to_string(f + 1), t, "count=" + std::to_string(n));
     }
-    const auto t = Clock::now();
+    const auto t = Mark();
     table->setOrder("LNAME");
     table->setQuery(kFilters[0]);
     uint32_t n = 0;
@@ -232,7 +248,7 @@ int seek(const std::string& dbf, uint32_t seeks)
     table->first();
     const int lname = table->fieldIndex("LNAME");
     uint64_t found = 0, atEnd = 0, recnoSum = 0, firstBytes = 0;
-    const auto t = Clock::now();
+    const auto t = Mark();
     for (const std::string& key : keys) {
         const bool hit = table->seek(key);
         if (table->eof()) {
@@ -257,7 +273,7 @@ int skip(const std::string& dbf)
     const int zip = table->fieldIndex("ZIP");
     for (bool hideDeleted : {false, true}) {
         table->setShowDeleted(!hideDeleted);
-        const auto t = Clock::now();
+        const auto t = Mark();
         uint64_t n = 0, zipLengths = 0, firstBytes = 0;
         for (bool more = table->first(); more; more = table->next()) {
             const std::string last = table->getString(lname);
@@ -274,7 +290,7 @@ int skip(const std::string& dbf)
 
 int check(const std::string& dbf)
 {
-    const auto t = Clock::now();
+    const auto t = Mark();
     auto table = Table::open(dbf, xbase::OpenMode::ReadOnly);
     const auto faults = table->checkIndexes();
     for (const auto& fault : faults)
@@ -287,12 +303,12 @@ int pack(const std::string& dbf)
 {
     auto table = Table::open(dbf);
     table->setShowDeleted(true);
-    auto t = Clock::now();
+    auto t = Mark();
     for (bool more = table->first(); more; more = table->next())
         if (table->deleted())
             table->recall();
     phase("recall", t);
-    t = Clock::now();
+    t = Mark();
     uint32_t marked = 0;
     for (bool more = table->first(); more; more = table->next()) {
         if (table->recno() % 10 == 0) {
@@ -301,10 +317,10 @@ int pack(const std::string& dbf)
         }
     }
     phase("mark", t, "marked=" + std::to_string(marked));
-    t = Clock::now();
+    t = Mark();
     table->pack();
     phase("pack", t, "records=" + std::to_string(table->recordCount()) + " tags=" + std::to_string(table->tagCount()));
-    t = Clock::now();
+    t = Mark();
     table->close();
     phase("close", t);
     return 0;
