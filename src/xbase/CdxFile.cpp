@@ -254,7 +254,7 @@ void CdxFile::addTag(const IndexTagInfo& given, IndexEntrySource& entries, const
     uint32_t root = 0;
     try {
         if (!scratch_)
-            scratch_ = std::make_unique<IndexBuildScratch>();
+            scratch_ = std::make_unique<IndexSortMemory>();
         root = IndexBuilder::build(*file_, layout, entries, info.unique, progress, *scratch_);
     } catch (...) {
         // The header pages become ordinary free pages.

@@ -32,7 +32,7 @@
 
 namespace xbase {
 
-struct IndexBuildScratch;
+struct IndexSortMemory;
 class IndexHeader;
 class IndexPageFile;
 class IndexTree;
@@ -116,7 +116,7 @@ private:
     uint32_t writtenFreeHead_ = 0;
     std::vector<Tag> tags_;
     // Kept from one addTag to the next; freed by the first insert, remove or cursor.
-    std::unique_ptr<IndexBuildScratch> scratch_;
+    std::unique_ptr<IndexSortMemory> scratch_;
 };
 
 }  // namespace xbase

@@ -180,7 +180,7 @@ void IdxFile::rebuild(IndexEntrySource& entries, const std::function<void(int)>&
     const IndexLayout layout{info_.keyLength, padFor(info_.keyType)};
     uint32_t root = 0;
     try {
-        IndexBuildScratch scratch;
+        IndexSortMemory scratch;
         root = IndexBuilder::build(*file_, layout, entries, info_.unique, progress, scratch);
     } catch (...) {
         restart(0);  // leave a sound, empty index behind

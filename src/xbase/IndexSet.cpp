@@ -6,6 +6,7 @@
 #include "xbase/Error.h"
 #include "xbase/FieldCodec.h"
 #include "xbase/File.h"
+#include "xbase/IndexEntrySorter.h"
 #include "xbase/IndexKey.h"
 #include "xbase/RecordView.h"
 
@@ -32,6 +33,10 @@ std::string findPendingMarker(const std::string& dbfPath)
 {
     return findCompanion(dbfPath, std::string(".CDX") + kPendingMarker);
 }
+// What a pass over the table that gathers many tags' keys at once may keep
+// of them (a byte or two a record and tag), leaving room for sorting the
+// tags that need their keys in full.
+constexpr uint64_t kSharedPassBytes = uint64_t{32} << 20;
 // Changes committed within this time of the last write wait for the next.
 constexpr auto kWriteInterval = std::chrono::milliseconds(250);
 
@@ -228,36 +233,98 @@ std::string_view IndexSet::keyOf(Entry& e, const RecordSource& record)
     return e.keyBuffer;
 }
 
-int IndexSet::createTag(const std::string& dbfPath, const std::string& name, const std::string& keyExpression,
-                        const std::string& forExpression, const DbfFile& dbf, const MemoFile* memo,
-                        const std::function<void(int)>& progress)
+// Compiles a new tag's expressions and sets its key length.
+void IndexSet::prepareTag(Entry& e, const std::string& dbfPath)
 {
-    Entry e;
-    e.info.name = upper(name);
-    e.info.keyExpression = keyExpression;
-    e.info.forExpression = forExpression;
+    e.info.name = upper(e.info.name);
+    e.info.keyType = 0;
     compile(e);
     e.info.keyLength = e.info.keyType == 'C' ? e.key.width() : e.info.keyType == 'L' ? 1 : kIndexNumberKeyLength;
     if (e.info.keyLength < 1 || e.info.keyLength > 240)
         throw Error(ErrorKind::InvalidArgument,
-                    "The key of " + keyExpression + " is " + std::to_string(e.info.keyLength) + " bytes; an index key has 1 to 240",
+                    "The key of " + e.info.keyExpression + " is " + std::to_string(e.info.keyLength) +
+                        " bytes; an index key has 1 to 240",
                     dbfPath);
+}
+
+void IndexSet::createTags(const std::string& dbfPath, const std::vector<IndexTagInfo>& tags, const DbfFile& dbf,
+                          const MemoFile* memo, const std::function<void(int)>& progress)
+{
+    std::vector<Entry> entries(tags.size());
+    for (size_t t = 0; t < tags.size(); ++t) {
+        entries[t].info = tags[t];
+        prepareTag(entries[t], dbfPath);
+    }
     if (!cdx_) {
         // A marker left by the index this one replaces no longer applies.
         clearPending(dbfPath);
         cdx_ = CdxFile::create(productionPathFor(dbfPath));
         problem_.clear();
     }
-    RecordKeySource source(dbf, memo, [&](const RecordSource& record, std::string_view& key) {
-        if (!enters(e, record))
-            return false;
-        key = keyOf(e, record);
-        return true;
-    });
-    cdx_->addTag(e.info, source, progress);
+    buildTags(*cdx_, entries, dbf, memo, progress);
     flush();
     loadProductionTags();
-    return ordinalOf(e.info.name);
+}
+
+// Every record's keys for the tags whose keys fit a dictionary, in one pass
+// over the table; the others each in a pass of their own when their turn
+// comes. Tags go into the file in the order given.
+void IndexSet::buildTags(CdxFile& cdx, std::vector<Entry>& entries, const DbfFile& dbf, const MemoFile* memo,
+                         const std::function<void(int)>& progress)
+{
+    const size_t count = entries.size();
+    auto report = [&](size_t done, int percent) {
+        if (progress)
+            progress(static_cast<int>((done * 100 + static_cast<size_t>(percent)) / std::max<size_t>(count, 1)));
+    };
+    // The shared pass keeps a byte or two a record for each tag (four more
+    // with a FOR condition): as many tags as fit the budget go in it.
+    std::vector<std::unique_ptr<IndexEntrySorter>> sorters(count);
+    const uint64_t records = dbf.recordCount();
+    uint64_t budget = kSharedPassBytes;
+    if (count > 1) {
+        for (size_t t = 0; t < count; ++t) {
+            const uint64_t need = records * (entries[t].filter.isNull() ? 1 : 5);
+            if (need > budget)
+                continue;
+            budget -= need;
+            sorters[t] = std::make_unique<IndexEntrySorter>(entries[t].info.keyLength, true);
+        }
+    }
+    if (std::any_of(sorters.begin(), sorters.end(), [](const auto& sorter) { return sorter != nullptr; })) {
+        RecordView view(dbf, memo);
+        for (uint32_t r = 1; r <= dbf.recordCount(); ++r) {
+            view.point(dbf.record(r), r);
+            for (size_t t = 0; t < count; ++t) {
+                IndexEntrySorter* sorter = sorters[t].get();
+                if (sorter == nullptr || !enters(entries[t], view))
+                    continue;
+                sorter->add(keyOf(entries[t], view).data(), r);
+                if (sorter->overflowed())
+                    sorters[t].reset();
+            }
+            if ((r & 0xFFFF) == 0)
+                report(0, static_cast<int>(uint64_t(r) * 100 / records));
+        }
+    }
+    for (size_t t = 0; t < count; ++t) {
+        Entry& e = entries[t];
+        auto tagProgress = [&](int p) { report(t, p); };
+        if (sorters[t]) {
+            sorters[t]->sort();
+            IndexEntrySorter::Source source(*sorters[t]);
+            cdx.addTag(e.info, source, tagProgress);
+            sorters[t].reset();
+            continue;
+        }
+        RecordKeySource source(dbf, memo, [&](const RecordSource& record, std::string_view& key) {
+            if (!enters(e, record))
+                return false;
+            key = keyOf(e, record);
+            return true;
+        });
+        cdx.addTag(e.info, source, tagProgress);
+    }
 }
 
 int IndexSet::createStandalone(const std::string& path, const std::string& keyExpression)
@@ -392,27 +459,17 @@ bool IndexSet::rebuildProductionInto(const std::string& newPath, const DbfFile& 
 void IndexSet::buildProduction(const std::string& newPath, const std::vector<IndexTagInfo>& tags, const DbfFile& dbf,
                                const MemoFile* memo, const std::function<void(int)>& progress)
 {
-    auto fresh = CdxFile::create(newPath);
-    const int count = static_cast<int>(tags.size());
-    for (int t = 0; t < count; ++t) {
-        Entry e;
-        e.info = tags[static_cast<size_t>(t)];
+    std::vector<Entry> entries(tags.size());
+    for (size_t t = 0; t < tags.size(); ++t) {
+        entries[t].info = tags[t];
         try {
-            compile(e);
+            compile(entries[t]);
         } catch (const Error& error) {
-            throw Error(ErrorKind::Corrupt, "Tag " + e.info.name + ": " + error.message(), newPath);
+            throw Error(ErrorKind::Corrupt, "Tag " + entries[t].info.name + ": " + error.message(), newPath);
         }
-        RecordKeySource source(dbf, memo, [&](const RecordSource& record, std::string_view& key) {
-            if (!enters(e, record))
-                return false;
-            key = keyOf(e, record);
-            return true;
-        });
-        fresh->addTag(e.info, source, [&](int p) {
-            if (progress)
-                progress((t * 100 + p) / count);
-        });
     }
+    auto fresh = CdxFile::create(newPath);
+    buildTags(*fresh, entries, dbf, memo, progress);
     fresh->flush();
 }
 
@@ -479,37 +536,69 @@ std::vector<std::string> IndexSet::check(const DbfFile& dbf, const MemoFile* mem
     }
     for (size_t i = 0; i < orders_.size(); ++i) {
         Entry& e = *orders_[i];
-        std::vector<std::pair<std::string, uint32_t>> expected;
-        RecordView view(dbf, memo);
-        for (uint32_t r = 1; r <= dbf.recordCount(); ++r) {
-            view.point(dbf.record(r), r);
-            if (enters(e, view))
-                expected.emplace_back(std::string(keyOf(e, view)), r);
-        }
-        std::sort(expected.begin(), expected.end());
-        if (e.info.unique)
-            expected.erase(std::unique(expected.begin(), expected.end(),
-                                       [](const auto& a, const auto& b) { return a.first == b.first; }),
-                           expected.end());
-        if (e.info.descending)
-            std::reverse(expected.begin(), expected.end());
-        auto cursor = e.cdx ? e.cdx->cursor(e.tag) : e.idx->cursor();
-        size_t n = 0;
-        for (bool more = cursor->first(); more; more = cursor->next(), ++n) {
-            if (n >= expected.size() || expected[n].second != cursor->recno() || expected[n].first != cursor->key()) {
-                faults.push_back("Order " + e.info.name + ": entry " + std::to_string(n + 1) + " is record " +
-                                 std::to_string(cursor->recno()) + ", expected " +
-                                 (n < expected.size() ? "record " + std::to_string(expected[n].second) : "the end"));
-                break;
-            }
-        }
-        if (faults.empty() || faults.back().rfind("Order " + e.info.name, 0) != 0) {
-            if (n != expected.size())
-                faults.push_back("Order " + e.info.name + " holds " + std::to_string(n) + " entries, expected " +
-                                 std::to_string(expected.size()));
-        }
+        if (const std::string fault = checkOrder(e, dbf, memo); !fault.empty())
+            faults.push_back(fault);
     }
     return faults;
+}
+
+// The entries the records give, sorted as the order stores them, against
+// the order's own walk; the first difference, or empty when there is none.
+std::string IndexSet::checkOrder(Entry& e, const DbfFile& dbf, const MemoFile* memo)
+{
+    IndexEntrySorter expected(e.info.keyLength, false);
+    RecordView view(dbf, memo);
+    for (uint32_t r = 1; r <= dbf.recordCount(); ++r) {
+        view.point(dbf.record(r), r);
+        if (enters(e, view))
+            expected.add(keyOf(e, view).data(), r);
+    }
+    expected.sort();
+    // A unique order holds the first record of each key; a descending one
+    // is walked from its end.
+    std::string previous;
+    uint64_t want = 0;
+    auto nextExpected = [&](std::string_view& key, uint32_t& recno) {
+        while (expected.next(key, recno)) {
+            if (e.info.unique && want > 0 && key == previous)
+                continue;
+            previous.assign(key);
+            ++want;
+            return true;
+        }
+        return false;
+    };
+    auto cursor = e.cdx ? e.cdx->cursor(e.tag) : e.idx->cursor();
+    auto mismatch = [&](uint64_t n, std::optional<uint32_t> wanted) {
+        return "Order " + e.info.name + ": entry " + std::to_string(n + 1) + " is record " +
+               std::to_string(cursor->recno()) + ", expected " +
+               (wanted ? "record " + std::to_string(*wanted) : std::string("the end"));
+    };
+    uint64_t n = 0;
+    std::string_view key;
+    uint32_t recno = 0;
+    if (e.info.descending) {
+        // Walked backwards from the last stored entry, which a descending
+        // cursor meets first: compare in stored order.
+        for (bool more = cursor->last(); more; more = cursor->prev(), ++n) {
+            if (!nextExpected(key, recno))
+                return mismatch(n, std::nullopt);
+            if (recno != cursor->recno() || key != cursor->key())
+                return mismatch(n, recno);
+        }
+    } else {
+        for (bool more = cursor->first(); more; more = cursor->next(), ++n) {
+            if (!nextExpected(key, recno))
+                return mismatch(n, std::nullopt);
+            if (recno != cursor->recno() || key != cursor->key())
+                return mismatch(n, recno);
+        }
+    }
+    while (nextExpected(key, recno)) {
+    }
+    if (n != want)
+        return "Order " + e.info.name + " holds " + std::to_string(n) + " entries, expected " + std::to_string(want);
+    return {};
 }
 
 IndexOrder::IndexOrder(std::unique_ptr<IndexCursor> cursor, std::function<std::optional<std::string>()> currentKey)

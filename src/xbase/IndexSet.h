@@ -61,11 +61,14 @@ public:
     // Flushes and closes every index.
     void closeAll();
 
-    // Builds a tag of the production CDX (created when missing) over every
-    // record of dbf; returns its ordinal. Throws on any failure.
-    int createTag(const std::string& dbfPath, const std::string& name, const std::string& keyExpression,
-                  const std::string& forExpression, const DbfFile& dbf, const MemoFile* memo,
-                  const std::function<void(int)>& progress);
+    // Builds tags of the production CDX (created when missing) over every
+    // record of dbf, replacing tags of the same names: their name, key and
+    // FOR expressions, unique and descending are taken from `tags`. One
+    // pass over the records serves every tag whose keys are few enough for
+    // a dictionary (IndexEntrySorter); the others take a pass each. Every
+    // expression is compiled before anything is built. Throws on any failure.
+    void createTags(const std::string& dbfPath, const std::vector<IndexTagInfo>& tags, const DbfFile& dbf,
+                    const MemoFile* memo, const std::function<void(int)>& progress);
     // Creates an empty standalone index for a key expression; returns its ordinal.
     int createStandalone(const std::string& path, const std::string& keyExpression);
     // Flushes and closes a standalone index; later ordinals move down one.
@@ -126,6 +129,10 @@ private:
     bool enters(Entry& e, const RecordSource& record);
     std::string_view keyOf(Entry& e, const RecordSource& record);
     void loadProductionTags();
+    void prepareTag(Entry& e, const std::string& dbfPath);
+    void buildTags(CdxFile& cdx, std::vector<Entry>& entries, const DbfFile& dbf, const MemoFile* memo,
+                   const std::function<void(int)>& progress);
+    std::string checkOrder(Entry& e, const DbfFile& dbf, const MemoFile* memo);
 
     const RecordSource& schema_;
     std::unique_ptr<CdxFile> cdx_;

@@ -737,27 +737,26 @@ void Table::reopenIndexes()
 
 int Table::createTag(const std::string& name, const std::string& keyExpression, const std::string& forExpression)
 {
-    requireWritable("create an index");
-    requireBrowse("indexing");
-    setOrder(0);  // the tag list is read again
-    const bool hadIndex = impl_->indexes.hasProduction();
-    int ordinal = impl_->indexes.createTag(dbf_.path(), name, keyExpression, forExpression, dbf_, memoFile(), progress_);
-    if (!hadIndex)
-        dbf_.setProductionIndexFlag(true);
-    setOrder(ordinal);
-    return ordinal;
+    IndexTagInfo tag;
+    tag.name = name;
+    tag.keyExpression = keyExpression;
+    tag.forExpression = forExpression;
+    createTags({tag});
+    return orderOrdinal_;
 }
 
 void Table::createTags(const std::vector<IndexTagInfo>& tags)
 {
-    int firstOrdinal = 0;
-    for (const IndexTagInfo& tag : tags) {
-        const int ordinal = createTag(tag.name, tag.keyExpression, tag.forExpression);
-        if (firstOrdinal == 0)
-            firstOrdinal = ordinal;
-    }
-    if (firstOrdinal != 0)
-        setOrder(firstOrdinal);
+    requireWritable("create an index");
+    requireBrowse("indexing");
+    if (tags.empty())
+        return;
+    setOrder(0);  // the tag list is read again
+    const bool hadIndex = impl_->indexes.hasProduction();
+    impl_->indexes.createTags(dbf_.path(), tags, dbf_, memoFile(), progress_);
+    if (!hadIndex)
+        dbf_.setProductionIndexFlag(true);
+    setOrder(tags.front().name);
 }
 
 int Table::createStandaloneIndex(const std::string& path, const std::string& keyExpression)

@@ -184,7 +184,7 @@ TEST(CdxFileTest, BulkBuildSortsKeysThatDifferAnywhere)
     EXPECT_EQ(cdx->verify().lostPages, 0u);
 }
 
-TEST(CdxFileTest, BulkBuildLeavesRoomInLeavesAndAppendsKeepThemFull)
+TEST(CdxFileTest, BulkBuildFillsLeavesAndAppendsKeepThemFull)
 {
     testsupport::TempDir dir;
     auto cdx = xbase::CdxFile::create(dir.file("FILL.CDX"));
@@ -205,19 +205,19 @@ TEST(CdxFileTest, BulkBuildLeavesRoomInLeavesAndAppendsKeepThemFull)
     auto fill = [](const xbase::IndexTreeStats& s) {
         return static_cast<double>(s.leafBytesUsed) / (488.0 * s.leafPages);
     };
-    EXPECT_GT(fill(report.orders[0]), 0.85) << "bulk-built leaves are nearly full";
-    EXPECT_LT(fill(report.orders[0]), 0.91) << "bulk-built leaves keep a tenth free";
+    EXPECT_GT(fill(report.orders[0]), 0.95) << "bulk-built leaves are full, as other writers build them";
     EXPECT_GT(fill(report.orders[1]), 0.90) << "appending in key order leaves full pages behind";
     EXPECT_GT(fill(report.orders[2]), 0.55) << "random inserts split pages half and half";
     EXPECT_GE(report.orders[0].depth, 3);
     EXPECT_EQ(report.lostPages, 0u);
 
     // One more record under every hundredth key of the built tag: each lands
-    // in a different leaf and fits in its free room, so no leaf splits.
+    // in a different full leaf and splits it, no more.
     for (size_t i = 0; i < entries.size(); i += 100)
         cdx->insert(0, entries[i].first, 20001 + static_cast<uint32_t>(i));
     const xbase::IndexVerifyReport after = cdx->verify();
-    EXPECT_EQ(after.orders[0].leafPages, report.orders[0].leafPages);
+    EXPECT_GT(after.orders[0].leafPages, report.orders[0].leafPages);
+    EXPECT_LE(after.orders[0].leafPages, report.orders[0].leafPages + 200);
     EXPECT_EQ(after.orders[0].entries, report.orders[0].entries + 200);
 }
 

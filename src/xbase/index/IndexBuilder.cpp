@@ -1,7 +1,5 @@
 #include "xbase/index/IndexBuilder.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <new>
 #include <cstring>
@@ -35,101 +33,7 @@ private:
     int last_ = -1;
 };
 
-// Items this far ahead are fetched from memory early when keys are read in
-// sorted order, which jumps all over the arena.
-constexpr std::ptrdiff_t kPrefetchAhead = 8;
-
-// Bytes [from, from + 8) of a key as a big-endian number, zeros past its end.
-uint64_t keyWord(const char* key, size_t from, size_t keyLength)
-{
-    if (from + 8 <= keyLength) {
-        uint64_t value;
-        std::memcpy(&value, key + from, 8);
-        return __builtin_bswap64(value);
-    }
-    uint64_t value = 0;
-    for (size_t b = from; b < from + 8; ++b)
-        value = (value << 8) | (b < keyLength ? static_cast<unsigned char>(key[b]) : 0u);
-    return value;
-}
-
-// Sorts items by key, then record number. Items carry sixteen key bytes
-// from `depth` on; runs that tie on them load the next sixteen and sort
-// again. Comparing whole keys instead would read two keys from all over
-// memory for every comparison — and address files have long runs of equal
-// keys (empty fields).
-void sortItems(IndexSortItem* first, IndexSortItem* last, size_t depth, const char* keys, size_t keyLength)
-{
-    // Runs of one key (empty fields) are common and may still be in record
-    // order, as tables hand them over: then there is nothing to sort.
-    const bool allEqual = std::all_of(first + 1, last, [first](const IndexSortItem& item) {
-        return item.high == first->high && item.low == first->low;
-    });
-    if (depth + 16 >= keyLength) {
-        // The items hold the rest of their keys: record numbers break ties.
-        auto byRecno = [](const IndexSortItem& a, const IndexSortItem& b) { return a.recno < b.recno; };
-        if (allEqual) {
-            if (!std::is_sorted(first, last, byRecno))
-                std::sort(first, last, byRecno);
-            return;
-        }
-        std::sort(first, last, [](const IndexSortItem& a, const IndexSortItem& b) {
-            if (a.high != b.high)
-                return a.high < b.high;
-            return a.low != b.low ? a.low < b.low : a.recno < b.recno;
-        });
-        return;
-    }
-    if (!allEqual)
-        std::sort(first, last, [](const IndexSortItem& a, const IndexSortItem& b) {
-            return a.high != b.high ? a.high < b.high : a.low < b.low;
-        });
-    for (IndexSortItem* run = first; run != last;) {
-        IndexSortItem* end = run + 1;
-        while (end != last && end->high == run->high && end->low == run->low)
-            ++end;
-        if (end - run > 1) {
-            for (IndexSortItem* item = run; item != end; ++item) {
-                if (end - item > kPrefetchAhead)
-                    __builtin_prefetch(keys + static_cast<size_t>(item[kPrefetchAhead].index) * keyLength + depth + 16);
-                const char* key = keys + static_cast<size_t>(item->index) * keyLength;
-                item->high = keyWord(key, depth + 16, keyLength);
-                item->low = keyWord(key, depth + 24, keyLength);
-            }
-            sortItems(run, end, depth + 16, keys, keyLength);
-        }
-        run = end;
-    }
-}
-
 }  // namespace
-
-IndexBuildArena::~IndexBuildArena()
-{
-    if (data_ != nullptr)
-        ::munmap(data_, capacity_);
-}
-
-void IndexBuildArena::reserve(size_t bytes, size_t keep)
-{
-    if (bytes <= capacity_)
-        return;
-    // Whole 2 MB units, so that the system can back them with large pages.
-    constexpr size_t kUnit = size_t{2} << 20;
-    const size_t size = (bytes + kUnit - 1) / kUnit * kUnit;
-    void* fresh = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (fresh == MAP_FAILED)
-        throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    ::madvise(fresh, size, MADV_HUGEPAGE);  // a hint; without it pages are merely small
-#endif
-    if (keep > 0)
-        std::memcpy(fresh, data_, keep);
-    if (data_ != nullptr)
-        ::munmap(data_, capacity_);
-    data_ = static_cast<char*>(fresh);
-    capacity_ = size;
-}
 
 IndexBuilder::IndexBuilder(IndexPageFile& file, const IndexLayout& layout)
     : file_(file),
@@ -177,10 +81,10 @@ bool IndexBuilder::accept(const char* key, uint32_t recno, bool unique)
     return true;
 }
 
-// Built leaves keep a tenth of their space free, so that the keys added
-// later fit in place instead of splitting nearly every leaf on its first
-// insert.
-constexpr int kBuiltLeafSpace = IndexNode::kLeafSpace - IndexNode::kLeafSpace / 10;
+// Built leaves are filled as far as they go, as other writers fill them:
+// the file is no larger than theirs, and a later insert into a full leaf
+// splits it into two with room to spare.
+constexpr int kBuiltLeafSpace = IndexNode::kLeafSpace;
 
 void IndexBuilder::add(const char* key, uint32_t recno)
 {
@@ -294,19 +198,13 @@ void IndexBuilder::abandon() noexcept
 }
 
 uint32_t IndexBuilder::build(IndexPageFile& file, const IndexLayout& layout, IndexEntrySource& entries,
-                             bool unique, const std::function<void(int)>& progress, IndexBuildScratch& scratch)
+                             bool unique, const std::function<void(int)>& progress, IndexSortMemory& memory)
 {
     const size_t k = static_cast<size_t>(layout.keyLength);
     const uint64_t hint = entries.sizeHint();
     Progress report(progress);
     report.report(0);
     IndexBuilder builder(file, layout);
-
-    auto feed = [&](const char* key, uint32_t recno) {
-        if (!builder.accept(key, recno, unique))
-            throw Error(ErrorKind::InvalidArgument, "index entries given as sorted are out of order", file.path());
-    };
-
     try {
         std::string_view key;
         uint32_t recno = 0;
@@ -320,76 +218,32 @@ uint32_t IndexBuilder::build(IndexPageFile& file, const IndexLayout& layout, Ind
             if (recno == 0)
                 throw Error(ErrorKind::InvalidArgument, "record number 0 given for an index", file.path());
         };
-        if (entries.sorted()) {
-            while (entries.next(key, recno)) {
+        auto feedAll = [&](auto& source, int from, int to) {
+            uint64_t fed = 0;
+            const uint64_t total = std::max<uint64_t>(hint, 1);
+            while (source.next(key, recno)) {
                 check();
-                feed(key.data(), recno);
-                if (hint > 0 && (++read & 0xFFF) == 0)
-                    report.report(static_cast<int>(read * 100 / hint));
+                if (!builder.accept(key.data(), recno, unique))
+                    throw Error(ErrorKind::InvalidArgument, "index entries given as sorted are out of order",
+                                file.path());
+                if ((++fed & 0xFFF) == 0)
+                    report.report(from + static_cast<int>(std::min(fed, total) * static_cast<uint64_t>(to - from) / total));
             }
+        };
+        if (entries.sorted()) {
+            feedAll(entries, 0, 100);
         } else {
-            // Keys one after another in the scratch arena, grown by doubling.
-            size_t n = 0;
-            size_t room = 0;
-            char* keys = nullptr;
-            uint32_t* recnos = nullptr;
-            auto ensure = [&](size_t count) {
-                if (room < count) {
-                    room = std::max<size_t>({count, room * 2, static_cast<size_t>(hint), 1024});
-                    scratch.keys.reserve(room * k, n * k);
-                    scratch.recnos.reserve(room * sizeof(uint32_t), n * sizeof(uint32_t));
-                    keys = scratch.keys.data();
-                    recnos = scratch.recnos.as<uint32_t>();
-                }
-            };
-            ensure(static_cast<size_t>(hint));
-            bool inOrder = true;
+            IndexEntrySorter sorter(layout.keyLength, false, &memory);
             while (entries.next(key, recno)) {
                 check();
-                ensure(n + 1);
-                char* at = keys + n * k;
-                std::memcpy(at, key.data(), k);
-                if (inOrder && n > 0) {
-                    const int c = std::memcmp(at - k, at, k);
-                    inOrder = c < 0 || (c == 0 && recnos[n - 1] <= recno);
-                }
-                recnos[n++] = recno;
-                if (hint > 0 && (n & 0xFFF) == 0)
-                    report.report(static_cast<int>(n * 60 / hint));
+                sorter.add(key.data(), recno);
+                if (hint > 0 && (++read & 0xFFF) == 0)
+                    report.report(static_cast<int>(std::min(read, hint) * 60 / hint));
             }
             report.report(60);
-            if (inOrder) {
-                for (size_t i = 0; i < n; ++i)
-                    feed(keys + i * k, recnos[i]);
-            } else {
-                scratch.order.reserve(n * sizeof(IndexSortItem), 0);
-                scratch.spread.reserve(n * sizeof(IndexSortItem), 0);
-                IndexSortItem* order = scratch.order.as<IndexSortItem>();
-                IndexSortItem* spread = scratch.spread.as<IndexSortItem>();
-                for (size_t i = 0; i < n; ++i)
-                    order[i] = {keyWord(keys + i * k, 0, k), keyWord(keys + i * k, 8, k), static_cast<uint32_t>(i),
-                                recnos[i]};
-                // One counting pass on the first two key bytes splits the
-                // work into many small sorts.
-                std::vector<uint32_t> start(65537, 0);
-                for (size_t i = 0; i < n; ++i)
-                    ++start[(order[i].high >> 48) + 1];
-                for (size_t b = 1; b < start.size(); ++b)
-                    start[b] += start[b - 1];
-                std::vector<uint32_t> next(start.begin(), start.end() - 1);
-                for (size_t i = 0; i < n; ++i)
-                    spread[next[order[i].high >> 48]++] = order[i];
-                std::swap(order, spread);
-                for (size_t b = 0; b + 1 < start.size(); ++b)
-                    if (start[b + 1] - start[b] > 1)
-                        sortItems(order + start[b], order + start[b + 1], 0, keys, k);
-                report.report(80);
-                for (size_t i = 0; i < n; ++i) {
-                    if (i + kPrefetchAhead < n)
-                        __builtin_prefetch(keys + static_cast<size_t>(order[i + kPrefetchAhead].index) * k);
-                    feed(keys + static_cast<size_t>(order[i].index) * k, order[i].recno);
-                }
-            }
+            sorter.sort();
+            report.report(80);
+            feedAll(sorter, 80, 100);
         }
         const uint32_t root = builder.finish();
         report.report(100);

@@ -1,6 +1,6 @@
 #pragma once
 // IndexBuilder: writes a whole compact B-tree bottom-up from entries in
-// ascending order — leaves nine tenths full, left to right, then each level of
+// ascending order — leaves filled full, left to right, then each level of
 // interior pages above them — straight to the file, past the page cache.
 // The shared bulk build of CdxFile::addTag and IdxFile::rebuild.
 //
@@ -14,50 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "xbase/IndexEntrySorter.h"
 #include "xbase/IndexEntrySource.h"
 #include "xbase/index/IndexNode.h"
 #include "xbase/index/IndexPageFile.h"
 
 namespace xbase {
-
-struct IndexSortItem {
-    uint64_t high;  // sixteen key bytes (from some depth on) as two big-endian numbers
-    uint64_t low;
-    uint32_t index;  // of the key in the scratch arena
-    uint32_t recno;
-};
-
-// Raw memory for a build's arrays: never zero-filled by the program, and
-// asked for in large pages where the system has them — keys are read in
-// sorted order, all over the arena, and small pages would make nearly every
-// read a TLB miss.
-class IndexBuildArena {
-public:
-    IndexBuildArena() = default;
-    ~IndexBuildArena();
-    IndexBuildArena(const IndexBuildArena&) = delete;
-    IndexBuildArena& operator=(const IndexBuildArena&) = delete;
-
-    // At least `bytes` bytes; the first `keep` bytes survive the move.
-    void reserve(size_t bytes, size_t keep);
-    char* data() const { return data_; }
-    size_t capacity() const { return capacity_; }
-    template <typename T>
-    T* as() const { return reinterpret_cast<T*>(data_); }
-
-private:
-    char* data_ = nullptr;
-    size_t capacity_ = 0;
-};
-
-// Memory of one build kept for the next: the builds of a table's tags come
-// one after another, and fresh memory for every one costs page faults.
-struct IndexBuildScratch {
-    IndexBuildArena keys;
-    IndexBuildArena recnos;
-    IndexBuildArena order;
-    IndexBuildArena spread;
-};
 
 class IndexBuilder {
 public:
@@ -66,8 +28,9 @@ public:
     IndexBuilder& operator=(const IndexBuilder&) = delete;
 
     // progress gets 0..100 (may be empty).
+    // Unsorted entries are sorted in `memory`, which is kept for the next build.
     static uint32_t build(IndexPageFile& file, const IndexLayout& layout, IndexEntrySource& entries, bool unique,
-                          const std::function<void(int)>& progress, IndexBuildScratch& scratch);
+                          const std::function<void(int)>& progress, IndexSortMemory& memory);
 
     // Requires: (key, recno) greater than the previous entry; key has the
     // key length.
