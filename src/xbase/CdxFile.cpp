@@ -267,6 +267,7 @@ void CdxFile::addTag(const IndexTagInfo& given, IndexEntrySource& entries, const
     file_->writeBytes(headerOffset, header.bytes().data(), header.bytes().size());
     directory_->insert(key, headerOffset, true);
     Tag tag{info, headerOffset, header, root, std::make_shared<IndexTree>(*file_, root, layout, info.name)};
+    tag.tree->deferInserts(deferring_);
     tags_.push_back(std::move(tag));
 }
 
@@ -339,11 +340,35 @@ void CdxFile::clear()
     flush();
 }
 
+void CdxFile::deferInserts(bool on)
+{
+    deferring_ = on;
+    for (Tag& tag : tags_)
+        tag.tree->deferInserts(on);
+}
+
+void CdxFile::applyPending()
+{
+    for (Tag& tag : tags_) {
+        file_->trim();
+        tag.tree->applyPending();
+    }
+}
+
+size_t CdxFile::pendingBytes() const
+{
+    size_t bytes = 0;
+    for (const Tag& tag : tags_)
+        bytes += tag.tree->pendingBytes();
+    return bytes;
+}
+
 void CdxFile::flush()
 {
     // A file that failed to open (its open() is throwing) is never written.
     if (!ready_ || !file_->writable())
         return;
+    applyPending();
     file_->flush();
     const uint32_t root = directory_->root();
     const uint32_t freeHead = file_->freeListHead();
@@ -371,6 +396,13 @@ std::unique_ptr<IndexCursor> CdxFile::cursor(int tag)
 }
 
 void CdxFile::setCacheLimit(size_t bytes) { file_->setCacheLimit(bytes); }
+
+void CdxFile::releaseMemory()
+{
+    flush();
+    scratch_.reset();
+    file_->release();
+}
 
 IndexVerifyReport CdxFile::verify(bool listPages)
 {

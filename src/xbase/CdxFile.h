@@ -85,6 +85,13 @@ public:
     void clear();
     // Writes every change. Throws Error(Io).
     void flush();
+    // Deferred inserts (bulk appends): insert() gathers entries and returns
+    // true; they go into the trees sorted, a batch at a time, when
+    // applyPending() runs, when anything else reads or changes a tag, on
+    // flush(), or when deferral is turned off.
+    void deferInserts(bool on);
+    void applyPending();
+    size_t pendingBytes() const;
 
     // A cursor over a tag in its order (descending tags walk down).
     // Requires: the key type known.
@@ -94,6 +101,9 @@ public:
     // decoded pages, the rest for raw pages (default 32 + 176 MB). A file
     // larger than the raw share is read again in parts as it is used.
     void setCacheLimit(size_t bytes);
+    // Writes every change and gives back the caches' memory (before a long
+    // job that needs it, such as building a new index beside this one).
+    void releaseMemory();
     // Flushes, then checks every tree, the free list and that no page is
     // used twice; throws Error(Corrupt) naming the first fault.
     // With listPages, report.pageList tells what every page of the file is.
@@ -109,6 +119,7 @@ private:
     std::string directoryKey(const std::string& name) const;
 
     bool ready_ = false;  // fully opened or created
+    bool deferring_ = false;
     std::unique_ptr<IndexPageFile> file_;
     std::unique_ptr<IndexHeader> directoryHeader_;
     std::shared_ptr<IndexTree> directory_;

@@ -19,6 +19,8 @@ void IndexCursor::begin()
     if (tree_->retired())
         throw Error(ErrorKind::InvalidArgument, "the index tag " + tree_->name() + " was removed",
                     tree_->file().path());
+    // Entries gathered by deferred inserts go in first (it changes modCount).
+    tree_->applyPending();
     // Between operations the cache may shrink; current() notices evictions.
     tree_->file().trim();
 }

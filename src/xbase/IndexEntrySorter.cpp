@@ -107,14 +107,17 @@ void IndexSortArena::reserve(size_t bytes, size_t keep)
 {
     if (bytes <= capacity_)
         return;
-    // Whole 2 MB units, so that the system can back them with large pages.
-    constexpr size_t kUnit = size_t{2} << 20;
-    const size_t size = (bytes + kUnit - 1) / kUnit * kUnit;
+    // Large arenas in whole 2 MB units, so that the system can back them
+    // with large pages; small ones (a batch of deferred inserts) in 64 KB.
+    constexpr size_t kLargeUnit = size_t{2} << 20;
+    const size_t unit = bytes >= kLargeUnit ? kLargeUnit : size_t{64} << 10;
+    const size_t size = (bytes + unit - 1) / unit * unit;
     void* fresh = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (fresh == MAP_FAILED)
         throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-    ::madvise(fresh, size, MADV_HUGEPAGE);  // a hint; without it pages are merely small
+    if (unit == kLargeUnit)
+        ::madvise(fresh, size, MADV_HUGEPAGE);  // a hint; without it pages are merely small
 #endif
     if (keep > 0)
         std::memcpy(fresh, data_, keep);
@@ -124,10 +127,13 @@ void IndexSortArena::reserve(size_t bytes, size_t keep)
     capacity_ = size;
 }
 
-IndexEntrySorter::IndexEntrySorter(int keyLength, bool compactOnly, IndexSortMemory* memory)
-    : keyLength_(static_cast<size_t>(keyLength)), compactOnly_(compactOnly), memory_(memory)
+IndexEntrySorter::IndexEntrySorter(int keyLength, Keys keys, IndexSortMemory* memory)
+    : keyLength_(static_cast<size_t>(keyLength)), compactOnly_(keys == Keys::DictionaryOnly), memory_(memory)
 {
-    slots_.assign(1024, 0);
+    if (keys == Keys::Full)
+        toRaw();
+    else
+        slots_.assign(1024, 0);
 }
 
 IndexEntrySorter::~IndexEntrySorter() = default;
@@ -193,6 +199,14 @@ void IndexEntrySorter::add(const char* key, uint32_t recno)
 uint32_t IndexEntrySorter::idAt(size_t entry) const
 {
     return wideIds_.empty() ? narrowIds_[entry] : wideIds_[entry];
+}
+
+size_t IndexEntrySorter::memoryBytes() const
+{
+    if (raw_)
+        return room_ * (keyLength_ + (recnosDense_ ? 0 : sizeof(uint32_t)));
+    return narrowIds_.size() + wideIds_.size() * 2 + recnos_.size() * sizeof(uint32_t) + distinct_.size() +
+           slots_.size() * sizeof(uint32_t);
 }
 
 void IndexEntrySorter::keepRecno(uint32_t recno)

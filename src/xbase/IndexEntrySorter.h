@@ -9,10 +9,10 @@
 // codes, flags): a million entries then take a megabyte or two and sort by
 // counting. Past 65,536
 // distinct keys (or 4 MB of them) the sorter either goes on with every key
-// in full, sorted by radix and comparison on sixteen-byte slices, or — when
-// made `compactOnly` — gives up (overflowed()) and frees its memory, so
-// that a pass gathering many orders at once can leave that one to a pass of
-// its own.
+// in full, sorted by radix and comparison on eight-byte slices, or — made
+// DictionaryOnly — gives up (overflowed()) and frees its memory, so that a
+// pass gathering many orders at once can leave that one to a pass of its
+// own.
 //
 // Entries given in ascending record numbers (a pass over the table) keep
 // that order among equal keys without sorting; others are sorted.
@@ -56,16 +56,23 @@ struct IndexSortMemory {
 
 class IndexEntrySorter {
 public:
+    enum class Keys {
+        Dictionary,      // a dictionary, then every key in full past its limits
+        DictionaryOnly,  // a dictionary; past its limits the sorter gives up
+        Full,            // every key in full from the start (few entries, many keys)
+    };
     // `memory` (optional) is used and kept for the next sorter.
-    IndexEntrySorter(int keyLength, bool compactOnly, IndexSortMemory* memory = nullptr);
+    IndexEntrySorter(int keyLength, Keys keys, IndexSortMemory* memory = nullptr);
     ~IndexEntrySorter();
     IndexEntrySorter(const IndexEntrySorter&) = delete;
     IndexEntrySorter& operator=(const IndexEntrySorter&) = delete;
 
-    // Requires: key.size() == keyLength, recno >= 1, not overflowed, not sorted yet.
+    // Requires: key has keyLength bytes, recno >= 1, not overflowed, not sorted yet.
     void add(const char* key, uint32_t recno);
     bool overflowed() const { return overflowed_; }
     uint64_t size() const { return count_; }
+    // The memory the entries take (about).
+    size_t memoryBytes() const;
 
     // Sorts; then next() gives the entries in order, each key valid until
     // the next call.

@@ -37,6 +37,8 @@ std::string findPendingMarker(const std::string& dbfPath)
 // of them (a byte or two a record and tag), leaving room for sorting the
 // tags that need their keys in full.
 constexpr uint64_t kSharedPassBytes = uint64_t{32} << 20;
+// Keys gathered by deferred inserts, at most; then they go into the trees.
+constexpr size_t kPendingBytes = size_t{24} << 20;
 // Changes committed within this time of the last write wait for the next.
 constexpr auto kWriteInterval = std::chrono::milliseconds(250);
 
@@ -164,6 +166,7 @@ void IndexSet::openProduction(const std::string& dbfPath, bool writable)
             throw Error(ErrorKind::Corrupt, "The index was not saved completely when the table was last open; "
                                             "it must be rebuilt", path);
         cdx_ = CdxFile::open(path, writable);
+        cdx_->deferInserts(deferring_ && writable);
         loadProductionTags();
     } catch (const Error& error) {
         // The table stays usable without its index; the owner offers a rebuild.
@@ -259,6 +262,7 @@ void IndexSet::createTags(const std::string& dbfPath, const std::vector<IndexTag
         // A marker left by the index this one replaces no longer applies.
         clearPending(dbfPath);
         cdx_ = CdxFile::create(productionPathFor(dbfPath));
+        cdx_->deferInserts(deferring_);
         problem_.clear();
     }
     buildTags(*cdx_, entries, dbf, memo, progress);
@@ -288,7 +292,7 @@ void IndexSet::buildTags(CdxFile& cdx, std::vector<Entry>& entries, const DbfFil
             if (need > budget)
                 continue;
             budget -= need;
-            sorters[t] = std::make_unique<IndexEntrySorter>(entries[t].info.keyLength, true);
+            sorters[t] = std::make_unique<IndexEntrySorter>(entries[t].info.keyLength, IndexEntrySorter::Keys::DictionaryOnly);
         }
     }
     if (std::any_of(sorters.begin(), sorters.end(), [](const auto& sorter) { return sorter != nullptr; })) {
@@ -378,6 +382,15 @@ void IndexSet::added(const RecordSource& record, uint32_t recno)
 {
     for (size_t i = 0; i < orders_.size(); ++i)
         addKey(static_cast<int>(i) + 1, record, recno);
+    if (deferring_ && cdx_ && cdx_->pendingBytes() > kPendingBytes)
+        cdx_->applyPending();
+}
+
+void IndexSet::deferInserts(bool on)
+{
+    deferring_ = on;
+    if (cdx_)
+        cdx_->deferInserts(on);
 }
 
 void IndexSet::changed(const Keys& before, const RecordSource& after, uint32_t recno)
@@ -428,7 +441,7 @@ void IndexSet::beginChange()
 
 void IndexSet::commit()
 {
-    if (unwritten_ && std::chrono::steady_clock::now() - lastFlush_ >= kWriteInterval)
+    if (unwritten_ && !deferring_ && std::chrono::steady_clock::now() - lastFlush_ >= kWriteInterval)
         flush();
 }
 
@@ -445,6 +458,13 @@ void IndexSet::flush()
     }
     unwritten_ = false;
     lastFlush_ = std::chrono::steady_clock::now();
+}
+
+void IndexSet::releaseMemory()
+{
+    flush();
+    if (cdx_)
+        cdx_->releaseMemory();
 }
 
 bool IndexSet::rebuildProductionInto(const std::string& newPath, const DbfFile& dbf, const MemoFile* memo,
@@ -546,7 +566,7 @@ std::vector<std::string> IndexSet::check(const DbfFile& dbf, const MemoFile* mem
 // the order's own walk; the first difference, or empty when there is none.
 std::string IndexSet::checkOrder(Entry& e, const DbfFile& dbf, const MemoFile* memo)
 {
-    IndexEntrySorter expected(e.info.keyLength, false);
+    IndexEntrySorter expected(e.info.keyLength, IndexEntrySorter::Keys::Dictionary);
     RecordView view(dbf, memo);
     for (uint32_t r = 1; r <= dbf.recordCount(); ++r) {
         view.point(dbf.record(r), r);

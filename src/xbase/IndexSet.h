@@ -93,6 +93,13 @@ public:
     void commit();
     // Writes every change now.
     void flush();
+    // Bulk appends: the keys of added records are gathered and put into the
+    // production index sorted, a batch at a time (CdxFile::deferInserts);
+    // commit() then leaves the writing to flush(), as the records
+    // themselves wait for the end of the run.
+    void deferInserts(bool on);
+    // Writes every change and gives back the memory the open indexes keep.
+    void releaseMemory();
 
     // Writes a new production CDX at newPath with the tags of the current one,
     // built over dbf (a packed copy of the table). False when there is none.
@@ -139,6 +146,7 @@ private:
     std::string problem_;
     std::vector<std::unique_ptr<Entry>> orders_;
     bool unwritten_ = false;      // changes made since the last flush
+    bool deferring_ = false;
     std::string pendingMarker_;   // the marker written for them; empty when none
     std::chrono::steady_clock::time_point lastFlush_;
 };

@@ -135,6 +135,7 @@ void Table::setBulkAppend(bool on)
     dbf_.deferCount(on);
     if (impl_->memo)
         impl_->memo->deferHeader(on);
+    impl_->indexes.deferInserts(on);
     if (!on)
         impl_->indexes.flush();
 }

@@ -196,9 +196,10 @@ public:
     // --- Whole-table operations -----------------------------------------------
     // Bulk appends (imports): while on, an append leaves the header's record
     // count and the memo file's free pointer to be written when it is turned
-    // off (or the table closes), saving two writes a record. A crash while it
+    // off (or the table closes), saving two writes a record, and the keys of
+    // the new records go into the index in sorted batches. A crash while it
     // is on loses the records appended since it was turned on; what was
-    // there before stays intact.
+    // there before stays intact (the index is then marked for a rebuild).
     void setBulkAppend(bool on);
     // Writes the index changes still held in memory. A change that follows
     // a write within a quarter second is held, and written with a later

@@ -50,6 +50,7 @@ void Table::rebuildIndex(const std::vector<IndexTagInfo>& tags)
     const std::string path = dbf_.path();
     const std::string newCdxPath = packedCdx(path);
     const int restoreOrder = orderOrdinal_;
+    impl_->indexes.releaseMemory();  // the new index's build needs it
     try {
         impl_->indexes.buildProduction(newCdxPath, tags, dbf_, memoFile(), [this](int p) { reportProgress(p); });
         File(newCdxPath, File::Mode::ReadWrite).sync();
@@ -81,6 +82,7 @@ void Table::pack()
     const std::string newCdxPath = packedCdx(path);
     const int restoreOrder = orderOrdinal_;
     reportProgress(0);
+    impl_->indexes.releaseMemory();  // the new index's build needs it
     bool withIndex = false;
     try {
         writePacked(newDbfPath, newMemoPath, impl_->indexes.hasProduction() ? 50 : 100);

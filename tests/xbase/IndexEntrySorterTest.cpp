@@ -55,7 +55,7 @@ TEST(IndexEntrySorter, SortsLikeStdSortWhateverTheKeys)
         }
         if (c.shuffled)
             std::shuffle(entries.begin(), entries.end(), random);
-        xbase::IndexEntrySorter sorter(c.keyLength, false);
+        xbase::IndexEntrySorter sorter(c.keyLength, xbase::IndexEntrySorter::Keys::Dictionary);
         for (const Entry& e : entries)
             sorter.add(e.first.data(), e.second);
         ASSERT_FALSE(sorter.overflowed()) << c.name;
@@ -66,8 +66,8 @@ TEST(IndexEntrySorter, SortsLikeStdSortWhateverTheKeys)
 
 TEST(IndexEntrySorter, ACompactOnlySorterGivesUpPastTheDictionary)
 {
-    xbase::IndexEntrySorter few(10, true);
-    xbase::IndexEntrySorter many(10, true);
+    xbase::IndexEntrySorter few(10, xbase::IndexEntrySorter::Keys::DictionaryOnly);
+    xbase::IndexEntrySorter many(10, xbase::IndexEntrySorter::Keys::DictionaryOnly);
     for (uint32_t r = 1; r <= 70000; ++r) {
         std::string key = std::to_string(r % 100);
         key.resize(10, ' ');

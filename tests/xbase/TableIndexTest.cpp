@@ -268,41 +268,74 @@ TEST(TableOrder, GoPositionsInTheOrderAndChangedKeysMove)
 
 // Random appends, edits, deletes, recalls and packs, with the tags checked
 // against a fresh build of their keys after every step.
+// Random appends, edits, marks and packs, checked against the records. In
+// bulk mode the keys of appended records are gathered and go into the tags
+// in sorted batches: every read of an order in between (a check, a seek)
+// and every edit must see them.
 TEST(TableOrder, ModelOfRandomChangesStaysSound)
 {
-    TempDir dir;
-    auto table = makeTable(dir, {});
-    std::mt19937 random(7);
-    const char* names[] = {"Ann", "Bob", "Cy", "Dee", "Eve", "Fay", "Gus"};
-    for (int step = 0; step < 600; ++step) {
-        const int action = static_cast<int>(random() % 10);
-        const uint32_t count = table->recordCount();
-        if (action < 5 || count == 0) {
-            table->append();
-            table->setString(0, names[random() % 7]);
-            table->setString(1, names[random() % 7]);
-            table->post();
-        } else if (action < 8) {
-            table->setShowDeleted(true);
-            table->go(1 + static_cast<uint32_t>(random() % count));
-            table->edit();
-            table->setString(random() % 2 ? 0 : 1, names[random() % 7]);
-            table->setLogical(2, random() % 2 == 0);
-            table->post();
-        } else if (action == 8) {
-            table->setShowDeleted(true);
-            table->go(1 + static_cast<uint32_t>(random() % count));
-            table->deleted() ? table->recall() : table->deleteRecord();
-        } else if (step % 50 == 9) {
-            table->pack();
+    for (bool bulk : {false, true}) {
+        TempDir dir;
+        auto table = makeTable(dir, {});
+        // Built together in one pass: a FOR condition, a descending order.
+        xbase::IndexTagInfo liveCities{"LIVE", "CITY", "!ISDEL", 0, 0, false, true};
+        xbase::IndexTagInfo byName{"BYNAME", "LNAME+CITY", "", 0, 0, false, false};
+        table->createTags({liveCities, byName});
+        table->setOrder(0);
+        std::mt19937 random(7);
+        const char* names[] = {"Ann", "Bob", "Cy", "Dee", "Eve", "Fay", "Gus"};
+        table->setBulkAppend(bulk);
+        for (int step = 0; step < 600; ++step) {
+            const int action = static_cast<int>(random() % 10);
+            const uint32_t count = table->recordCount();
+            if (action < 5 || count == 0) {
+                for (int i = bulk ? 20 : 1; i > 0; --i) {
+                    table->append();
+                    table->setString(0, names[random() % 7]);
+                    table->setString(1, names[random() % 7] + std::to_string(random() % 50));
+                    table->post();
+                }
+            } else if (action < 8) {
+                table->setShowDeleted(true);
+                table->go(1 + static_cast<uint32_t>(random() % count));
+                table->edit();
+                table->setString(random() % 2 ? 0 : 1, names[random() % 7]);
+                table->setLogical(2, random() % 2 == 0);
+                table->post();
+            } else if (action == 8) {
+                table->setShowDeleted(true);
+                table->go(1 + static_cast<uint32_t>(random() % count));
+                table->deleted() ? table->recall() : table->deleteRecord();
+            } else if (step % 50 == 9) {
+                table->pack();
+                table->setBulkAppend(bulk);
+            }
+            table->setShowDeleted(false);
+            if (action < 5 && step % 5 == 0) {
+                // The record just appended is found in an order at once.
+                const uint32_t last = table->recordCount();
+                table->setShowDeleted(true);
+                ASSERT_TRUE(table->go(last));
+                std::string key = table->getString(1);
+                std::transform(key.begin(), key.end(), key.begin(), ::toupper);
+                table->setOrder("CITY");
+                table->setExact(false);
+                ASSERT_TRUE(table->seek(key)) << key;
+                table->setOrder(0);
+                table->setShowDeleted(false);
+            }
+            if (step % 25 == 0 || action == 9) {
+                auto faults = table->checkIndexes();
+                ASSERT_TRUE(faults.empty()) << (bulk ? "bulk, " : "") << "step " << step << ": " << faults.front();
+            }
         }
-        table->setShowDeleted(false);
-        if (step % 25 == 0 || action == 9) {
-            auto faults = table->checkIndexes();
-            ASSERT_TRUE(faults.empty()) << "step " << step << ": " << faults.front();
-        }
+        table->setBulkAppend(false);
+        EXPECT_TRUE(table->checkIndexes().empty());
+        table.reset();
+        table = Table::open(dir.file("T.DBF"));
+        EXPECT_EQ(table->indexProblem(), "");
+        EXPECT_TRUE(table->checkIndexes().empty());
     }
-    EXPECT_TRUE(table->checkIndexes().empty());
 }
 
 TEST(TableIndexFiles, MissingOrDamagedCdxLeavesTheTableUsable)

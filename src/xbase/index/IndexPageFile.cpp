@@ -482,6 +482,21 @@ void IndexPageFile::flush()
     }
 }
 
+void IndexPageFile::release()
+{
+    flush();
+    while (!resident_.empty())
+        dropSlot(pageOf(resident_.back()->offset));
+    spare_.clear();
+    nodes_.clear();
+    nodeHand_ = 0;
+    chunks_.clear();
+    rawBytes_ = 0;
+    chunkHand_ = 0;
+    changed_ = false;
+    ++cacheEpoch_;
+}
+
 void IndexPageFile::resetTo(uint32_t size)
 {
     requireWritable();

@@ -107,6 +107,9 @@ public:
     // to a small share of it (reading needs little: the path being walked).
     void setCacheLimit(size_t bytes);
     size_t cacheBytes() const { return cacheBytes_ + rawBytes_; }
+    // Writes every change, then gives back the memory of both caches (held
+    // node pointers become stale) and returns to the small reading limits.
+    void release();
     // Forgets every node and the free list without writing and cuts the file
     // to `size` bytes (a rebuild from scratch).
     void resetTo(uint32_t size);

@@ -62,8 +62,10 @@ uint32_t IndexTree::createEmpty(IndexPageFile& file, const IndexLayout& layout)
 
 void IndexTree::setRoot(uint32_t root)
 {
+    pending_.reset();  // they were entries of the tree this one replaces
     root_ = root;
     ++modCount_;
+    ++shape_;
 }
 
 void IndexTree::corrupt(uint32_t offset, const std::string& what) const
@@ -131,6 +133,70 @@ bool IndexTree::appendFits(const IndexNode& leaf, const char* key, uint32_t recn
 bool IndexTree::insert(std::string_view key, uint32_t recno, bool unique)
 {
     file_.requireWritable();
+    if (deferring_) {
+        if (!pending_)
+            pending_ = std::make_unique<IndexEntrySorter>(layout_.keyLength, IndexEntrySorter::Keys::Full);
+        pending_->add(key.data(), recno);
+        pendingUnique_ = unique;
+        return true;
+    }
+    applyPending();
+    return insertNow(key, recno, unique);
+}
+
+void IndexTree::deferInserts(bool on)
+{
+    deferring_ = on;
+    if (!on)
+        applyPending();
+}
+
+size_t IndexTree::pendingBytes() const
+{
+    return pending_ ? pending_->size() * static_cast<size_t>(layout_.keyLength) : 0;
+}
+
+void IndexTree::applyPending()
+{
+    if (!pending_)
+        return;
+    std::unique_ptr<IndexEntrySorter> batch = std::move(pending_);
+    batch->sort();
+    fingerShape_ = UINT64_MAX;
+    std::string_view key;
+    uint32_t recno = 0;
+    for (uint32_t n = 1; batch->next(key, recno); ++n) {
+        if (pendingUnique_)
+            insertNow(key, recno, true);
+        else
+            insertSorted(key, recno);
+        if (n % 256 == 0)
+            file_.trim();  // between inserts, as between operations
+    }
+}
+
+// An entry of a sorted batch: into the leaf of the entry before while it
+// belongs there (not after that leaf's greatest entry, or the leaf is the
+// last), else down from the root.
+bool IndexTree::insertSorted(std::string_view key, uint32_t recno)
+{
+    bool near = fingerShape_ == shape_ && fingerEpoch_ == file_.cacheEpoch() && !finger_.empty();
+    if (near) {
+        const IndexNode& leaf = *finger_.back().node;
+        const int n = leaf.count();
+        near = leaf.right == kNoPage ||
+               (n > 0 && compareIndexEntry(leaf.keyAt(n - 1), leaf.recnos[static_cast<size_t>(n - 1)], key, recno) >= 0);
+    }
+    if (!near) {
+        descend(key, recno, finger_, false);
+        fingerShape_ = shape_;
+        fingerEpoch_ = file_.cacheEpoch();
+    }
+    return insertIntoLeaf(finger_, key, recno);
+}
+
+bool IndexTree::insertNow(std::string_view key, uint32_t recno, bool unique)
+{
     if (unique && keyPresent(key))
         return false;
     if (appendPastEnd(key, recno))
@@ -302,6 +368,7 @@ void IndexTree::updateSeparatorsTo(Path& path, size_t level, const char* key, ui
 
 void IndexTree::growRoot(Path& path)
 {
+    ++shape_;
     IndexNode* old = path[0].node;
     IndexNode* top = file_.createNode(false, layout_);
     top->root = true;
@@ -379,6 +446,7 @@ int IndexTree::chooseSplit(const IndexNode& node, int inserted, bool sequential)
 
 void IndexTree::splitUpward(Path& path, size_t level, int inserted, bool sequential)
 {
+    ++shape_;
     for (;;) {
         IndexNode* node = path[level].node;
         if (node->fits())
@@ -423,6 +491,7 @@ void IndexTree::splitUpward(Path& path, size_t level, int inserted, bool sequent
 
 bool IndexTree::remove(std::string_view key, uint32_t recno)
 {
+    applyPending();
     file_.requireWritable();
     Path& path = path_;
     if (!descend(key, recno, path, true))
@@ -581,6 +650,7 @@ void IndexTree::collapseRoot()
 
 IndexTree::Position IndexTree::seek(std::string_view key, uint32_t recno, bool after)
 {
+    applyPending();
     IndexNode* node = loadRoot();
     for (int depth = 0; !node->leaf; ++depth) {
         if (depth >= depthLimit())
@@ -617,6 +687,7 @@ IndexNode* IndexTree::edgeLeaf(bool last)
 
 IndexTree::Position IndexTree::first()
 {
+    applyPending();
     Position at{edgeLeaf(false), -1};
     uint32_t steps = 0;
     next(at, steps);
@@ -625,6 +696,7 @@ IndexTree::Position IndexTree::first()
 
 IndexTree::Position IndexTree::last()
 {
+    applyPending();
     IndexNode* leaf = edgeLeaf(true);
     Position at{leaf, leaf->count()};
     uint32_t steps = 0;
@@ -686,6 +758,7 @@ bool IndexTree::prev(Position& at, uint32_t& steps)
 
 IndexNode* IndexTree::leafAt(uint32_t offset)
 {
+    applyPending();
     IndexNode* node = load(offset, offset, "leaf");
     if (!node->leaf)
         corrupt(offset, "expected a leaf");
@@ -694,6 +767,7 @@ IndexNode* IndexTree::leafAt(uint32_t offset)
 
 void IndexTree::freeAllPages()
 {
+    applyPending();
     std::vector<uint32_t> stack{root_};
     std::vector<bool> seen(file_.pageCount(), false);
     std::vector<uint32_t> from{0};
@@ -722,6 +796,7 @@ void IndexTree::freeAllPages()
 IndexTreeStats IndexTree::verify(std::vector<uint8_t>& pageUse, bool checkOrder, bool unique,
                                  std::vector<IndexPageUse>* list, int order)
 {
+    applyPending();
     struct Item {
         uint32_t offset;
         uint32_t from;

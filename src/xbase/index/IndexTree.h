@@ -18,10 +18,12 @@
 // IndexPageFile::trim() between operations, never during one.
 // Internal to the index layer.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "xbase/IndexEntrySorter.h"
 #include "xbase/index/IndexNode.h"
 #include "xbase/index/IndexPageFile.h"
 #include "xbase/IndexVerifyReport.h"
@@ -61,9 +63,18 @@ public:
     void retire() { retired_ = true; ++modCount_; }
 
     // Adds (key, recno); false when it is already there, or when `unique`
-    // and the key is there with another record number.
+    // and the key is there with another record number. While inserts are
+    // deferred it only gathers the entry and returns true.
     // Requires: key.size() == keyLength, recno >= 1, a writable file.
     bool insert(std::string_view key, uint32_t recno, bool unique);
+    // Deferred inserts (bulk appends): entries are gathered, and put in
+    // sorted, each found from the leaf of the one before instead of from
+    // the root, when applyPending() runs — which every other operation on
+    // the tree, and a cursor's, does first. Turning deferral off applies them.
+    void deferInserts(bool on);
+    void applyPending();
+    // The key bytes of the gathered entries.
+    size_t pendingBytes() const;
     // Removes (key, recno); false when it is not there.
     bool remove(std::string_view key, uint32_t recno);
 
@@ -129,6 +140,8 @@ private:
     bool insertIntoLeaf(Path& path, std::string_view key, uint32_t recno);
     bool appendToLeftLeaf(Path& path, size_t level, std::string_view key, uint32_t recno);
     bool appendPastEnd(std::string_view key, uint32_t recno);
+    bool insertNow(std::string_view key, uint32_t recno, bool unique);
+    bool insertSorted(std::string_view key, uint32_t recno);
     void rememberLastLeaf(const Path& path);
     [[noreturn]] void corrupt(uint32_t offset, const std::string& what) const;
 
@@ -144,6 +157,15 @@ private:
     Path lastLeaf_;
     uint64_t lastLeafMod_ = UINT64_MAX;
     uint64_t lastLeafEpoch_ = 0;
+    // Deferred inserts, and the path of the last one put in while no page
+    // split since (shape_) and no node was evicted.
+    std::unique_ptr<IndexEntrySorter> pending_;
+    bool deferring_ = false;
+    bool pendingUnique_ = false;
+    uint64_t shape_ = 0;
+    Path finger_;
+    uint64_t fingerShape_ = UINT64_MAX;
+    uint64_t fingerEpoch_ = 0;
     // The entry inserted last, to tell inserts that follow one another.
     std::string lastKey_;
     uint32_t lastRecno_ = 0;  // reused between operations
