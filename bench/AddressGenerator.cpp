@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <iterator>
 
 namespace bench {
@@ -174,18 +173,43 @@ bool chance(BenchRandom& random, uint32_t percent)
     return random.next() % 100 < percent;
 }
 
+char upperChar(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char lowerChar(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 std::string upper(std::string s)
 {
     for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = upperChar(c);
     return s;
 }
 
 std::string lower(std::string s)
 {
     for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = lowerChar(c);
     return s;
+}
+
+// Appends value in decimal, zero-padded to `width` digits.
+void appendNumber(std::string& out, uint32_t value, int width = 1)
+{
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < width; ++i)
+        out += '0';
+    while (n > 0)
+        out += digits[--n];
 }
 
 // 90 % as it is, 6 % upper case, 4 % lower case.
@@ -204,13 +228,6 @@ std::string only(const std::string& s, Keep keep)
     return out;
 }
 
-std::string format(const char* pattern, auto... values)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, values...);
-    return buffer;
-}
-
 // Exactly `length` bytes of words; every sixth word after a line break when
 // `lineBreaks`; never a CR without its LF.
 std::string memoText(BenchRandom& random, size_t length, bool lineBreaks)
@@ -219,7 +236,7 @@ std::string memoText(BenchRandom& random, size_t length, bool lineBreaks)
     for (int i = 0; text.size() < length; ++i) {
         std::string word = pick(random, kMemoWords);
         if (i % 7 == 0)
-            word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+            word[0] = upperChar(word[0]);
         if (i > 0)
             text += lineBreaks && i % 6 == 0 ? "\r\n" : " ";
         text += word;
@@ -253,8 +270,16 @@ std::string AddressGenerator::phone()
     const uint32_t exchange = 200 + random_.next() % 800;
     const uint32_t line = random_.next() % 10000;
     const uint32_t style = random_.next() % 4;
-    const char* pattern = style <= 1 ? "(%03u) %03u-%04u" : style == 2 ? "%03u-%03u-%04u" : "%03u.%03u.%04u";
-    return format(pattern, area, exchange, line);
+    // (201) 555-0123, 201-555-0123 or 201.555.0123
+    std::string number;
+    if (style <= 1)
+        number += '(';
+    appendNumber(number, area, 3);
+    number += style <= 1 ? ") " : style == 2 ? "-" : ".";
+    appendNumber(number, exchange, 3);
+    number += style == 3 ? '.' : '-';
+    appendNumber(number, line, 4);
+    return number;
 }
 
 // Every draw in the reference generator's order: one draw must never move.
@@ -277,7 +302,8 @@ void AddressGenerator::next(AddressRecord& record)
     if (chance(r, 3)) {
         f[kStreet].clear();
     } else {
-        f[kStreet] = std::to_string(1 + r.next() % 9999);
+        f[kStreet].clear();
+        appendNumber(f[kStreet], 1 + r.next() % 9999);
         f[kStreet] += ' ';
         f[kStreet] += pick(r, kStreetNames);
         f[kStreet] += ' ';
@@ -291,12 +317,19 @@ void AddressGenerator::next(AddressRecord& record)
         const uint32_t a = r.next() % 10;
         const char letter = static_cast<char>('A' + r.next() % 26);
         const uint32_t b = r.next() % 10;
-        f[kZip] = format("%s %u%c%u", place.zipPrefix, a, letter, b);
+        f[kZip] = place.zipPrefix;
+        f[kZip] += ' ';
+        appendNumber(f[kZip], a);
+        f[kZip] += letter;
+        appendNumber(f[kZip], b);
         f[kCountry] = "Canada";
     } else {
-        f[kZip] = format("%s%02u", place.zipPrefix, r.next() % 100);
-        if (chance(r, 15))
-            f[kZip] += format("-%04u", r.next() % 10000);
+        f[kZip] = place.zipPrefix;
+        appendNumber(f[kZip], r.next() % 100, 2);
+        if (chance(r, 15)) {
+            f[kZip] += '-';
+            appendNumber(f[kZip], r.next() % 10000, 4);
+        }
         f[kCountry] = chance(r, 90) ? "USA" : chance(r, 50) ? "United States" : "";
     }
     if (chance(r, 30)) {
@@ -305,7 +338,10 @@ void AddressGenerator::next(AddressRecord& record)
         const uint32_t year = 1990 + r.next() % 36;
         const uint32_t month = 1 + r.next() % 12;
         const uint32_t day = 1 + r.next() % 28;
-        f[kDate] = format("%04u%02u%02u", year, month, day);
+        f[kDate].clear();
+        appendNumber(f[kDate], year, 4);
+        appendNumber(f[kDate], month, 2);
+        appendNumber(f[kDate], day, 2);
     }
     f[kPhone] = chance(r, 5) ? "" : phone();
     f[kPhone2] = chance(r, 60) ? "" : phone();
@@ -313,9 +349,10 @@ void AddressGenerator::next(AddressRecord& record)
     std::string mailbox = only(lower(f[kFname]), [](unsigned char c) { return c >= 'a' && c <= 'z'; });
     if (mailbox.empty())
         mailbox = "info";
-    const std::string domain =
-        only(lower(f[kOrg].empty() ? "example" : f[kOrg]), [](unsigned char c) { return std::isalnum(c) != 0; });
-    const std::string surname = lower(only(f[kLname], [](unsigned char c) { return std::isalpha(c) != 0; }));
+    auto isLetter = [](unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    auto isLowerOrDigit = [](unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    const std::string domain = only(lower(f[kOrg].empty() ? "example" : f[kOrg]), isLowerOrDigit);
+    const std::string surname = lower(only(f[kLname], isLetter));
     f[kEmail] = chance(r, 25) ? "" : mailbox + "." + surname + "@" + domain + ".com";
     const uint32_t codeCount = r.next() % 5;
     std::string codes;
