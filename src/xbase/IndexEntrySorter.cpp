@@ -127,8 +127,11 @@ void IndexSortArena::reserve(size_t bytes, size_t keep)
     capacity_ = size;
 }
 
-IndexEntrySorter::IndexEntrySorter(int keyLength, Keys keys, IndexSortMemory* memory)
-    : keyLength_(static_cast<size_t>(keyLength)), compactOnly_(keys == Keys::DictionaryOnly), memory_(memory)
+IndexEntrySorter::IndexEntrySorter(int keyLength, Keys keys, IndexSortMemory* memory, uint64_t expected)
+    : keyLength_(static_cast<size_t>(keyLength)),
+      compactOnly_(keys == Keys::DictionaryOnly),
+      memory_(memory),
+      expected_(expected)
 {
     if (keys == Keys::Full)
         toRaw();
@@ -235,7 +238,7 @@ void IndexEntrySorter::toRaw()
         ownMemory_ = std::make_unique<IndexSortMemory>();
         memory_ = ownMemory_.get();
     }
-    room_ = std::max<size_t>(count_ * 2, 4096);
+    room_ = std::max<size_t>({count_ * 2, static_cast<size_t>(expected_), 4096});
     memory_->keys.reserve(room_ * keyLength_, 0);
     char* keys = memory_->keys.data();
     for (size_t i = 0; i < count_; ++i)

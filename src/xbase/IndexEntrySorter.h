@@ -61,8 +61,10 @@ public:
         DictionaryOnly,  // a dictionary; past its limits the sorter gives up
         Full,            // every key in full from the start (few entries, many keys)
     };
-    // `memory` (optional) is used and kept for the next sorter.
-    IndexEntrySorter(int keyLength, Keys keys, IndexSortMemory* memory = nullptr);
+    // `memory` (optional) is used and kept for the next sorter; `expected`
+    // entries, when known, are given room at once (untouched room costs
+    // nothing, and growing by copies would hold the keys twice for a moment).
+    IndexEntrySorter(int keyLength, Keys keys, IndexSortMemory* memory = nullptr, uint64_t expected = 0);
     ~IndexEntrySorter();
     IndexEntrySorter(const IndexEntrySorter&) = delete;
     IndexEntrySorter& operator=(const IndexEntrySorter&) = delete;
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<IndexSortMemory> ownMemory_;
     IndexSortMemory* memory_;
     size_t room_ = 0;
+    uint64_t expected_;
 
     size_t at_ = 0;       // next() position: entry in order
     uint32_t rank_ = 0;   // compact next(): rank of the entry at at_

@@ -61,35 +61,6 @@ std::string upper(std::string_view s)
     return out;
 }
 
-// The (key, record number) entries of every record of a table that enters an order.
-class RecordKeySource final : public IndexEntrySource {
-public:
-    using KeyFn = std::function<bool(const RecordSource&, std::string_view&)>;
-    RecordKeySource(const DbfFile& dbf, const MemoFile* memo, KeyFn key)
-        : dbf_(dbf), view_(dbf, memo), key_(std::move(key))
-    {
-    }
-    uint64_t sizeHint() const override { return dbf_.recordCount(); }
-    bool next(std::string_view& key, uint32_t& recno) override
-    {
-        while (next_ <= dbf_.recordCount()) {
-            uint32_t r = next_++;
-            view_.point(dbf_.record(r), r);
-            if (key_(view_, key)) {
-                recno = r;
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    const DbfFile& dbf_;
-    RecordView view_;
-    KeyFn key_;
-    uint32_t next_ = 1;
-};
-
 }  // namespace
 
 IndexSet::IndexSet(const RecordSource& schema) : schema_(schema) {}
@@ -311,23 +282,30 @@ void IndexSet::buildTags(CdxFile& cdx, std::vector<Entry>& entries, const DbfFil
                 report(0, static_cast<int>(uint64_t(r) * 100 / records));
         }
     }
+    IndexSortMemory memory;  // for the tags sorted in full, one after another
     for (size_t t = 0; t < count; ++t) {
         Entry& e = entries[t];
         auto tagProgress = [&](int p) { report(t, p); };
-        if (sorters[t]) {
-            sorters[t]->sort();
-            IndexEntrySorter::Source source(*sorters[t]);
-            cdx.addTag(e.info, source, tagProgress);
-            sorters[t].reset();
-            continue;
+        if (!sorters[t]) {
+            // Many distinct keys (or a single tag): its own pass, keys in full
+            // unless they turn out to fit a dictionary after all.
+            const bool many = count > 1;
+            sorters[t] = std::make_unique<IndexEntrySorter>(
+                e.info.keyLength, many ? IndexEntrySorter::Keys::Full : IndexEntrySorter::Keys::Dictionary, &memory,
+                records);
+            RecordView view(dbf, memo);
+            for (uint32_t r = 1; r <= dbf.recordCount(); ++r) {
+                view.point(dbf.record(r), r);
+                if (enters(e, view))
+                    sorters[t]->add(keyOf(e, view).data(), r);
+                if ((r & 0xFFFF) == 0)
+                    tagProgress(static_cast<int>(uint64_t(r) * 60 / records));
+            }
         }
-        RecordKeySource source(dbf, memo, [&](const RecordSource& record, std::string_view& key) {
-            if (!enters(e, record))
-                return false;
-            key = keyOf(e, record);
-            return true;
-        });
+        sorters[t]->sort();
+        IndexEntrySorter::Source source(*sorters[t]);
         cdx.addTag(e.info, source, tagProgress);
+        sorters[t].reset();
     }
 }
 
@@ -566,7 +544,7 @@ std::vector<std::string> IndexSet::check(const DbfFile& dbf, const MemoFile* mem
 // the order's own walk; the first difference, or empty when there is none.
 std::string IndexSet::checkOrder(Entry& e, const DbfFile& dbf, const MemoFile* memo)
 {
-    IndexEntrySorter expected(e.info.keyLength, IndexEntrySorter::Keys::Dictionary);
+    IndexEntrySorter expected(e.info.keyLength, IndexEntrySorter::Keys::Dictionary, nullptr, dbf.recordCount());
     RecordView view(dbf, memo);
     for (uint32_t r = 1; r <= dbf.recordCount(); ++r) {
         view.point(dbf.record(r), r);

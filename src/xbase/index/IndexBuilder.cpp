@@ -233,7 +233,7 @@ uint32_t IndexBuilder::build(IndexPageFile& file, const IndexLayout& layout, Ind
         if (entries.sorted()) {
             feedAll(entries, 0, 100);
         } else {
-            IndexEntrySorter sorter(layout.keyLength, IndexEntrySorter::Keys::Dictionary, &memory);
+            IndexEntrySorter sorter(layout.keyLength, IndexEntrySorter::Keys::Dictionary, &memory, hint);
             while (entries.next(key, recno)) {
                 check();
                 sorter.add(key.data(), recno);

@@ -1,5 +1,7 @@
 #include "xbase/index/IndexPageFile.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -495,6 +497,9 @@ void IndexPageFile::release()
     chunkHand_ = 0;
     changed_ = false;
     ++cacheEpoch_;
+#ifdef __GLIBC__
+    ::malloc_trim(0);  // the pages were many small blocks: hand them back to the system
+#endif
 }
 
 void IndexPageFile::resetTo(uint32_t size)
