@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <random>
 
+#include "AddressGenerator.h"
 #include "data/AddressFields.h"
 
 namespace bench {
@@ -24,33 +24,23 @@ const std::vector<xbase::FieldSpec>& addressFields()
 
 void appendAddresses(xbase::Table& table, uint32_t count, uint32_t seed, bool bulk)
 {
+    // The records of the speed comparison (AddressGenerator); a seed above 1
+    // starts further into the same sequence, so a second run adds other records.
     table.setBulkAppend(bulk);
-    static const char* last[] = {"Smith", "Johnson", "Williams", "Brown", "Jones", "Garcia", "Miller", "Davis",
-                                 "Rodriguez", "Martinez", "Smithers", "Abbott", "Nguyen", "O'Brien", "Van Der Berg"};
-    static const char* first[] = {"John", "Mary", "Robert", "Patricia", "Michael", "Linda", "David", "Susan"};
-    static const char* cities[] = {"Springfield", "New York", "Chicago", "Los Angeles", "Ottawa", "Houston"};
-    static const char* states[] = {"IL", "NY", "CA", "TX", "Ontario", "WA"};
-    static const char* codes[] = {"", "A", "BC", "C", "XYZ", "AC"};
-    std::mt19937 random(seed);
-    auto pick = [&](auto& list) { return list[random() % (sizeof list / sizeof list[0])]; };
-    const int lname = table.fieldIndex("LNAME"), fname = table.fieldIndex("FNAME"), street = table.fieldIndex("STREET"),
-              city = table.fieldIndex("CITY"), state = table.fieldIndex("STATE"), zip = table.fieldIndex("ZIP"),
-              phone = table.fieldIndex("PHONE"), codesField = table.fieldIndex("CODES"),
-              isdel = table.fieldIndex("ISDEL"), date = table.fieldIndex("DATE"), memo = table.fieldIndex("MEMO");
+    AddressGenerator generator;
+    AddressRecord record;
+    for (uint32_t skip = (seed - 1) * count; skip > 0; --skip)
+        generator.next(record);
+    std::vector<int> columns;
+    for (int c = 0; c < kAddressFieldCount; ++c)
+        columns.push_back(table.fieldIndex(kAddressColumnNames[static_cast<size_t>(c)]));
     for (uint32_t i = 0; i < count; ++i) {
+        generator.next(record);
         table.append();
-        table.setString(lname, std::string(pick(last)) + (random() % 4 == 0 ? std::to_string(random() % 100) : ""));
-        table.setString(fname, pick(first));
-        table.setString(street, std::to_string(random() % 9999) + " Elm Street");
-        table.setString(city, pick(cities));
-        table.setString(state, pick(states));
-        table.setString(zip, std::to_string(10000 + random() % 89999));
-        table.setString(phone, "555-" + std::to_string(1000 + random() % 8999));
-        table.setString(codesField, pick(codes));
-        table.setString(date, std::to_string(19500101 + random() % 700000));
-        table.setLogical(isdel, random() % 10 == 0);
-        if (i % 10 == 0)
-            table.setMemo(memo, "Called about the order.\r\nPrefers email; call back later.");
+        for (int c = 0; c < kAddressFieldCount; ++c)
+            if (columns[static_cast<size_t>(c)] >= 0 && !record.fields[static_cast<size_t>(c)].empty())
+                table.setString(columns[static_cast<size_t>(c)], record.fields[static_cast<size_t>(c)]);
+        table.setDeleted(record.deleteMark);
         table.post();
     }
     table.setBulkAppend(false);

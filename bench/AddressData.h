@@ -1,6 +1,7 @@
 #pragma once
 // A generated address table for the benchmarks: the 23 fields of the
-// address record, plausible values, a memo on every tenth record.
+// address record, filled with the records of the speed comparison
+// (AddressGenerator: ~15,900 last names, 171,225 ZIPs, memos, delete marks).
 #include <cstdint>
 #include <string>
 #include <vector>

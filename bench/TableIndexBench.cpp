@@ -1,23 +1,24 @@
-// The address tags at a million records, through the table.
+// The address tags at a million records, through the table, on the
+// records of the speed comparison (AddressGenerator), in one process: a
+// quick look at each path. The comparison itself, a process per workload
+// with its check values, time, peak memory and targets, is address_bench.
 //
-// Targets on the 2-core machine class of CI (a mature C engine measured at
-// 100,000 records: 26 tags maintained while appending 1,900 records/s, bulk
-// build of the 26 tags 0.95 s, 11 µs per soft seek, a full walk in LNAME
-// order 0.3 s, pack 1.2 s):
+// Targets on the 2-core machine class of CI:
 //   build the 26 tags                          <= 5 s
 //   append with the 26 tags maintained         >= 20,000 records/s
-//   100,000 random soft seeks (LNAME)          <= 0.3 s
-//   full walk in LNAME order                   <= 1 s
-//   query count of a filter, in LNAME order    <= 0.3 s
+//   100,000 soft seeks (LNAME), reading LNAME  <= 0.3 s
+//   full walk in LNAME order reading two fields <= 1.5 s
+//   query count of a filter, in LNAME order    <= 1.5 s
 //   open and show the first record in LNAME    <= 5 ms
 //   pack with 10 % deleted, tags rebuilt       <= 8 s
-//   peak memory of any of these                <= 300 MB
+//   peak memory of any of these                <= 128 MB
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <random>
 
 #include "AddressData.h"
+#include "AddressGenerator.h"
 #include "data/AddressFile.h"
 
 namespace {
@@ -73,27 +74,32 @@ void BM_SoftSeeks(benchmark::State& state)
     auto table = xbase::Table::open(indexedTable(), xbase::OpenMode::ReadOnly);
     table->setOrder("LNAME");
     table->setSoftSeek(true);
-    std::mt19937 random(3);
+    bench::SeekKeyGenerator generator;
     std::vector<std::string> keys;
     for (int i = 0; i < 100'000; ++i)
-        keys.push_back(std::string(1, char('A' + random() % 26)) + char('A' + random() % 26) + char('A' + random() % 26));
+        keys.push_back(generator.next());
+    const int lname = table->fieldIndex("LNAME");
     for (auto _ : state)
         for (const auto& key : keys)
-            benchmark::DoNotOptimize(table->seek(key));
+            if (table->seek(key) || !table->eof())
+                benchmark::DoNotOptimize(table->fieldBytes(lname));
 }
 BENCHMARK(BM_SoftSeeks)->Unit(benchmark::kMillisecond);
 
 // Each walk opens the table afresh: nothing it learnt of the records before
-// (their delete marks) is kept.
+// (their delete marks) is kept. It reads two fields of every record, as a
+// print run does.
 void BM_WalkInLnameOrder(benchmark::State& state)
 {
     for (auto _ : state) {
         auto table = xbase::Table::open(indexedTable(), xbase::OpenMode::ReadOnly);
         table->setOrder("LNAME");
-        uint32_t n = 0;
+        const int lname = table->fieldIndex("LNAME");
+        const int zip = table->fieldIndex("ZIP");
+        size_t bytes = 0;
         for (bool more = table->first(); more; more = table->next())
-            ++n;
-        benchmark::DoNotOptimize(n);
+            bytes += table->getString(lname).size() + table->getString(zip).size();
+        benchmark::DoNotOptimize(bytes);
     }
 }
 BENCHMARK(BM_WalkInLnameOrder)->Unit(benchmark::kMillisecond);
