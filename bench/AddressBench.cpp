@@ -91,7 +91,9 @@ constexpr uint32_t kDefaultRecords = 1'000'000;
 constexpr uint32_t kIncrementalRecords = 200'000;
 constexpr uint32_t kSeeks = 100'000;
 
-// The address file's 26 tags in creation order.
+// The address file's 26 tags in creation order: data::kAddressTags, copied
+// so that this program links the engine alone and its processes start as
+// fast as the engine can.
 constexpr std::pair<const char*, const char*> kTags[] = {
     {"NAME", "UPPER(LNAME-FNAME)"}, {"LNAME", "UPPER(LNAME)+UPPER(FNAME)"}, {"FNAME", "UPPER(FNAME)"},
     {"TITLE", "UPPER(TITLE)"},      {"ORG", "UPPER(ORG)"},                  {"STREET", "UPPER(STREET)"},
