@@ -57,6 +57,25 @@ constexpr data::HandOffOptions kLendNothing{.suspendDisplay = false,
                                             .restoreRecord = false,
                                             .restoreOrder = false};
 
+// An existing file chosen in the open dialog, with the extension asked for
+// (any letter case); another extension is refused in the words given.
+std::optional<QString> askFileToOpen(const QString& title, const QString& folder, const QString& filter,
+                                     const QString& extension, const QString& wrongExtension)
+{
+    platform::FileDialogRequest request;
+    request.title = title;
+    request.directory = folder;
+    request.filter = filter;
+    request.defaultExtension = extension;
+    request.fileMustExist = true;
+    const std::optional<QString> path = platform::UserInterface::current().getOpenFileName(request);
+    if (path && QFileInfo(*path).suffix().compare(extension, Qt::CaseInsensitive) != 0) {
+        platform::ShowInformation(wrongExtension);
+        return std::nullopt;
+    }
+    return path;
+}
+
 }  // namespace
 
 void TAddressMain::runCommand(const std::function<void()>& command)
@@ -186,20 +205,11 @@ void TAddressMain::showFileClosed()
 
 void TAddressMain::OpenFileMenuClick()
 {
-    platform::FileDialogRequest request;
-    request.title = QStringLiteral("Open");
-    request.directory = dataFolder();
-    request.filter = QStringLiteral("DBF Files|*.dbf");
-    request.defaultExtension = QStringLiteral("DBF");
-    request.fileMustExist = true;
-    const std::optional<QString> path = platform::UserInterface::current().getOpenFileName(request);
-    if (!path)
-        return;
-    if (QFileInfo(*path).suffix().compare(QLatin1String("DBF"), Qt::CaseInsensitive) != 0) {
-        platform::ShowInformation(QStringLiteral("Must be a DBF file"));
-        return;
-    }
-    OpenQPWDBF(*path);
+    const std::optional<QString> path =
+        askFileToOpen(QStringLiteral("Open"), dataFolder(), QStringLiteral("DBF Files|*.dbf"), QStringLiteral("DBF"),
+                      QStringLiteral("Must be a DBF file"));
+    if (path)
+        OpenQPWDBF(*path);
 }
 
 void TAddressMain::NewFileMenuClick()
@@ -402,19 +412,11 @@ void TAddressMain::mnuSaveFilterClick()
 
 void TAddressMain::mnuRestoreFilterClick()
 {
-    platform::FileDialogRequest request;
-    request.title = QStringLiteral("Restore Filter");
-    request.directory = platform::ProgramDir();
-    request.filter = QStringLiteral("Filter Files|*.flt");
-    request.defaultExtension = QStringLiteral("FLT");
-    request.fileMustExist = true;
-    const std::optional<QString> path = platform::UserInterface::current().getOpenFileName(request);
+    const std::optional<QString> path =
+        askFileToOpen(QStringLiteral("Restore Filter"), platform::ProgramDir(), QStringLiteral("Filter Files|*.flt"),
+                      QStringLiteral("FLT"), QStringLiteral("Must be a Filter (.FLT) file"));
     if (!path)
         return;
-    if (QFileInfo(*path).suffix().compare(QLatin1String("FLT"), Qt::CaseInsensitive) != 0) {
-        platform::ShowInformation(QStringLiteral("Must be a Filter (.FLT) file"));
-        return;
-    }
     if (!data::RestoreFilterFrom(filter_, *path)) {
         platform::ShowInformation(QStringLiteral("Unable to read ") + QDir::toNativeSeparators(*path));
         return;

@@ -55,7 +55,6 @@ void TQPWSearching::showEvent(QShowEvent* event)
 void TQPWSearching::runSearch()
 {
     searching_ = true;
-    sinceEvents_.start();
     {
         platform::DisabledControls held(table_);
         failure_ = platform::failureOf([this] {
@@ -70,10 +69,7 @@ void TQPWSearching::runSearch()
 
 bool TQPWSearching::cancelRequested()
 {
-    if (sinceEvents_.elapsed() < kResponsiveMilliseconds)
-        return cancel_.isCancelled();
-    sinceEvents_.restart();
-    return cancel_.keepResponsive();
+    return cancel_.keepResponsiveEvery(kResponsiveMilliseconds);
 }
 
 void TQPWSearching::CancelButtonClick()

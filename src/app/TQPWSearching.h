@@ -60,7 +60,6 @@ private:
     bool started_ = false;
     bool searching_ = false;
     platform::CancelFlag cancel_;
-    QElapsedTimer sinceEvents_;
     data::MemoSearchResult result_ = data::MemoSearchResult::NotFound;
     std::optional<QString> failure_;
 

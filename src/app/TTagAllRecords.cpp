@@ -146,7 +146,6 @@ void TTagAllRecords::FormActivate()
 std::optional<QString> TTagAllRecords::tagRecords()
 {
     platform::DisabledControls held(table_);
-    sinceEvents_.invalidate();
     std::optional<QString> failure = platform::failureOf([this] {
         platform::DataField* tag = table_.fieldByName(QStringLiteral("TAG"));
         table_.first();
@@ -172,16 +171,13 @@ std::optional<QString> TTagAllRecords::tagRecords()
 
 bool TTagAllRecords::keepResponsive()
 {
-    // After the first record at once, then when it is time.
-    const bool firstRecord = !sinceEvents_.isValid();
-    if (!firstRecord && sinceEvents_.elapsed() < kEventsIntervalMs)
-        return cancel_.isCancelled();
-    if (firstRecord || sinceCount_.elapsed() >= kCountIntervalMs) {
-        showCount();
-        sinceCount_.start();
-    }
-    sinceEvents_.start();
-    return cancel_.keepResponsive();
+    // The count at the first record, then when it is time.
+    return cancel_.keepResponsiveEvery(kEventsIntervalMs, [this] {
+        if (!sinceCount_.isValid() || sinceCount_.elapsed() >= kCountIntervalMs) {
+            showCount();
+            sinceCount_.start();
+        }
+    });
 }
 
 void TTagAllRecords::showCount()

@@ -76,7 +76,6 @@ private:
     platform::DataTable& table_;
     const QString tagId_;
     platform::CancelFlag cancel_;
-    QElapsedTimer sinceEvents_;
     QElapsedTimer sinceCount_;
     bool activated_ = false;
     bool running_ = false;

@@ -10,6 +10,16 @@ bool CancelFlag::keepResponsive()
     return cancelled_;
 }
 
+bool CancelFlag::keepResponsiveEvery(qint64 milliseconds, const std::function<void()>& beforeEvents)
+{
+    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < milliseconds)
+        return cancelled_;
+    if (beforeEvents)
+        beforeEvents();
+    sinceEvents_.start();
+    return keepResponsive();
+}
+
 void processPendingEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
