@@ -352,7 +352,10 @@ int TAddressMain::ApplyFilter()
         return 0;
     }
     const data::FilterOutcome outcome = data::applyFilterTo(*TableQPW_->engine(), filter_, GlobalTagId_);
-    TableQPW_->resync();
+    // An applied filter has been counted already.
+    TableQPW_->resync(outcome.result == data::FilterResult::Applied
+                          ? std::optional<uint32_t>(static_cast<uint32_t>(outcome.matches))
+                          : std::nullopt);
     if (outcome.result == data::FilterResult::TooComplex)
         platform::ShowInformation(QStringLiteral("Sorry - filter is too complex.Please simplify it."));
     return outcome.matches;

@@ -80,12 +80,12 @@ MemoSearchResult findTextInMemo(platform::DataTable& table, const QString& text,
         }
     } catch (...) {
         engine.go(remembered);
-        table.resync();
+        table.resyncCursor();
         throw;
     }
     if (result != MemoSearchResult::Found)
         engine.go(remembered);
-    table.resync();
+    table.resyncCursor();
     return result;
 }
 

@@ -67,14 +67,14 @@ bool setTableOrder(platform::DataTable& table, const QString& tag)
     const int before = engine->order();
     const std::optional<QString> failure = platform::failureOf([&] {
         engine->setOrder(tag.toStdString());
-        table.resync();
+        table.resyncCursor();
     });
     if (failure) {
         // Back to the order that was; if even that fails the table keeps
         // whatever order it has and the next move shows the records in it.
         (void)platform::failureOf([&] {
             engine->setOrder(before);
-            table.resync();
+            table.resyncCursor();
         });
         return false;
     }
@@ -99,7 +99,7 @@ bool searchStartingWith(platform::DataTable& table, const QString& text)
     engine->setExact(exact);
     if (!found && remembered > 0)
         (void)platform::failureOf([&] { engine->go(remembered); });
-    table.resync();
+    table.resyncCursor();
     return found;
 }
 

@@ -399,7 +399,13 @@ void DataTable::refresh()
     notifyDataSet();
 }
 
-void DataTable::resync()
+void DataTable::resync(std::optional<uint32_t> rowCount)
+{
+    countCache_ = rowCount;
+    resyncCursor();
+}
+
+void DataTable::resyncCursor()
 {
     requireBrowse("reading the record again");
     if (engine_->eof()) {
@@ -411,7 +417,7 @@ void DataTable::resync()
         bof_ = eof_ = false;
     }
     invalidateCalc();
-    notifyDataSet();
+    notifyDataSet(countCache_);
 }
 
 void DataTable::setQuery(const QString& expression)
@@ -512,8 +518,7 @@ void DataTable::post()
     setState(DataState::Browse);
     bof_ = eof_ = false;
     invalidateCalc();
-    notifyDataSet();
-    countCache_ = count;
+    notifyDataSet(count);
     emit afterPost();
 }
 
@@ -528,7 +533,7 @@ void DataTable::cancel()
     bof_ = eof_ = engine_->eof();
     invalidateCalc();
     if (wasInsert)
-        notifyDataSet();
+        notifyDataSet(countCache_);  // the new record was never written
     else
         notifyRecord();
     emit afterCancel();
@@ -558,8 +563,7 @@ void DataTable::deleteRecord()
         }
     }
     invalidateCalc();
-    notifyDataSet();
-    countCache_ = count;
+    notifyDataSet(count);
     emit afterScroll();
 }
 
@@ -724,9 +728,9 @@ void DataTable::notifyField(DataField* field)
         emit fieldChanged(field);
 }
 
-void DataTable::notifyDataSet()
+void DataTable::notifyDataSet(std::optional<uint32_t> keptCount)
 {
-    countCache_.reset();
+    countCache_ = keptCount;
     if (disabled_ > 0)
         heldData_ = true;
     else

@@ -113,7 +113,11 @@ public:
     // After the engine's cursor or view was changed through engine(): takes
     // its record as the current one (or the first when it has none) and
     // tells the controls the rows changed.
-    void resync();
+    // rowCount: the view's record count when the caller knows it.
+    void resync(std::optional<uint32_t> rowCount = std::nullopt);
+    // As resync, after a change that leaves the same rows in the view (a
+    // seek, another order): the kept record count stays.
+    void resyncCursor();
     // Sets the engine query (empty removes it) and goes to the first record.
     void setQuery(const QString& expression);
     QString query() const;
@@ -207,7 +211,9 @@ private:
     void notifyState();
     void notifyRecord();
     void notifyField(DataField* field);
-    void notifyDataSet();
+    // Tells the controls the rows changed; the record count is kept only
+    // when given (already brought up to date).
+    void notifyDataSet(std::optional<uint32_t> keptCount = std::nullopt);
     void notifyFields();
     void writeSoon();
     // Whether the engine's current record belongs to the view.
