@@ -1,0 +1,91 @@
+#include "transfer/core/DbfFeed.h"
+
+#include <algorithm>
+
+#include "data/StoredDate.h"
+#include "xbase/Error.h"
+
+namespace transfer {
+
+QString quotedCsvValue(const QString& value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+DbfFeed::DbfFeed(DbfSource& source, std::vector<FieldTransfer> transfers)
+    : source_(source), transfers_(std::move(transfers))
+{
+}
+
+bool DbfFeed::next(FieldValues& values)
+{
+    xbase::Table& table = source_.table();
+    try {
+        const bool on = started_ ? table.next() : table.first();
+        started_ = true;
+        if (!on)
+            return false;
+        values.clear();
+        for (const FieldTransfer& transfer : transfers_) {
+            QString value = source_.text(*transfer.source);
+            switch (transfer.conversion) {
+            case ValueConversion::Text:
+                break;
+            case ValueConversion::StoredDate:
+                value = data::ToStoredDate(value);
+                break;
+            case ValueConversion::MemoLines:
+                value = memoThroughLines(value);
+                break;
+            }
+            values.push_back({transfer.target, value});
+        }
+    } catch (const std::exception& error) {
+        throw SourceError(where() + QStringLiteral(" of ") + source_.path() + QStringLiteral(": ")
+                          + QString::fromStdString(error.what()));
+    }
+    return true;
+}
+
+QString DbfFeed::where() const
+{
+    return QStringLiteral("Record ") + QString::number(source_.table().recno());
+}
+
+int DbfFeed::percent() const
+{
+    const uint32_t total = std::max<uint32_t>(1, source_.recordCount());
+    return static_cast<int>(std::min<uint64_t>(100, uint64_t(source_.table().recno()) * 100 / total));
+}
+
+QString DbfFeed::rejectsPath() const
+{
+    return freeRejectsPath(source_.path(), QStringLiteral(".csv"));
+}
+
+QByteArray DbfFeed::rejectsHeader() const
+{
+    QStringList names;
+    for (const SourceField& field : source_.fields())
+        names.append(quotedCsvValue(field.name));
+    return "\xEF\xBB\xBF" + names.join(QLatin1Char(',')).toUtf8() + "\r\n";
+}
+
+QByteArray DbfFeed::rejectedRecord() const
+{
+    QStringList values;
+    for (const SourceField& field : source_.fields()) {
+        // The record was read once already; a second read cannot fail where the first did not.
+        QString value;
+        try {
+            value = source_.text(field);
+        } catch (const std::exception&) {
+        }
+        values.append(quotedCsvValue(value));
+    }
+    return values.join(QLatin1Char(',')).toUtf8() + "\r\n";
+}
+
+}  // namespace transfer

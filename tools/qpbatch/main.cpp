@@ -1,0 +1,28 @@
+// qpbatch: the program's work without a window.
+//
+//   qpbatch import --file ADDRESS.DBF (--csv IN.csv [--map FIELD=COLUMN ...] [--names|--no-names]
+//                                      | --dbf IN.DBF | --vcard IN.vcf)
+//   qpbatch export --file ADDRESS.DBF (--csv OUT.csv [--utf8] | --dbf OUT.DBF)
+//                  [--filter FILE.FLT | --query EXPR] [--overwrite]
+//
+// Exit status 0 on success, 1 when the work failed (the message on stderr),
+// 2 on misuse, 3 when stopped with Ctrl+C (what was done stays).
+#include <QCoreApplication>
+
+#include <cstdio>
+
+#include "BatchCommands.h"
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = application.arguments().mid(1);
+    const QString name = arguments.isEmpty() ? QString() : arguments.takeFirst();
+    for (const qpbatch::BatchCommand& command : qpbatch::batchCommands())
+        if (name == QLatin1String(command.name))
+            return command.run(arguments);
+    std::fputs("usage:\n", stderr);
+    for (const qpbatch::BatchCommand& command : qpbatch::batchCommands())
+        std::fprintf(stderr, "  qpbatch %s %s\n", command.name, command.usage);
+    return qpbatch::kMisuse;
+}
