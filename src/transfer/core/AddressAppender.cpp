@@ -32,17 +32,6 @@ QString characterFieldText(const QString& text)
 
 AddressAppender::AddressAppender(xbase::Table& table) : table_(table) {}
 
-AddressAppender::~AddressAppender()
-{
-    if (!bulk_)
-        return;
-    try {
-        end();
-    } catch (const xbase::Error&) {
-        // A destructor cannot report; callers who need to know call end().
-    }
-}
-
 void AddressAppender::begin()
 {
     // The index goes before the first record: it is built once at the end.
@@ -50,8 +39,6 @@ void AddressAppender::begin()
     table_.closeIndexes();
     if (!cdx.empty())
         xbase::removeFile(cdx);
-    table_.setBulkAppend(true);
-    bulk_ = true;
 }
 
 QString AddressAppender::labelOf(int field) const
@@ -116,28 +103,8 @@ std::optional<QString> AddressAppender::append(const FieldValues& values)
             table_.cancel();
         throw;
     }
-    if (++appended_ - committed_ >= kCommitEvery)
-        commit();
+    ++appended_;
     return std::nullopt;
-}
-
-void AddressAppender::commit()
-{
-    if (!bulk_)
-        return;
-    // Turning bulk appends off writes the records held back and the count.
-    table_.setBulkAppend(false);
-    committed_ = appended_;
-    table_.setBulkAppend(true);
-}
-
-void AddressAppender::end()
-{
-    if (!bulk_)
-        return;
-    bulk_ = false;
-    table_.setBulkAppend(false);
-    committed_ = appended_;
 }
 
 }  // namespace transfer

@@ -4,10 +4,12 @@
 // either stored whole or not at all.
 //
 // begin() closes the table's indexes and deletes its production index (the
-// tags are built again once, at the end, by the caller); records are then
-// appended in bulk and made durable in the file's header by commit() every
-// few thousand records, so that a failure half-way leaves a sound file
-// holding the records committed before it. committed() counts them.
+// tags are built again once, at the end, by the caller). Each record is
+// then written with the file's record count at once, so that a failure
+// half-way leaves a sound file holding exactly the records appended before
+// it. (The engine's bulk appends hold records back and would write them
+// later, at close, even after a write failed: the count told the user
+// would then be wrong.)
 //
 // Values are given as text by field number. A character field takes the
 // text with its line breaks turned into blanks and its trailing blanks
@@ -39,23 +41,16 @@ using FieldValues = std::vector<FieldValue>;
 
 class AddressAppender {
 public:
-    static constexpr int kCommitEvery = 4096;
-
     explicit AddressAppender(xbase::Table& table);
-    ~AddressAppender();
     AddressAppender(const AddressAppender&) = delete;
     AddressAppender& operator=(const AddressAppender&) = delete;
 
     void begin();
     // Stores the record; nothing, or the reason it was refused (naming the
-    // field by `labels`, the display label of each field number).
+    // field by its display label, setFieldLabels).
     std::optional<QString> append(const FieldValues& values);
-    // Writes what is held back and the record count; throws on failure.
-    void commit();
-    // Ends the bulk appends (commits). Throws on failure.
-    void end();
+    // The records stored so far.
     int appended() const { return appended_; }
-    int committed() const { return committed_; }
 
     // The names the refusals use for fields (display labels); the field
     // name when none is given.
@@ -68,9 +63,7 @@ private:
     xbase::Table& table_;
     std::vector<QString> labels_;
     std::vector<std::string> encoded_;  // the values of the record being checked
-    bool bulk_ = false;
     int appended_ = 0;
-    int committed_ = 0;
 };
 
 // The text of a character field as the appender stores it: line breaks

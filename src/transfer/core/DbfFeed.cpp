@@ -3,9 +3,27 @@
 #include <algorithm>
 
 #include "data/StoredDate.h"
+#include "platform/system/Clock.h"
 #include "xbase/Error.h"
 
 namespace transfer {
+
+QString olderStoredDate(const QString& text)
+{
+    const QString stored = data::ToStoredDate(text);
+    if (!stored.isEmpty() || text.trimmed().isEmpty())
+        return stored;
+    QString shortYear = data::shortDateFormat();
+    shortYear.replace(QLatin1String("yyyy"), QLatin1String("yy"));
+    QDate date = QLocale::system().toDate(text.trimmed(), shortYear);
+    if (!date.isValid())
+        return {};
+    int year = 2000 + date.year() % 100;
+    if (year > platform::Clock::today().year() + 20)
+        year -= 100;
+    date.setDate(year, date.month(), date.day());
+    return date.isValid() ? data::toStoredText(date) : QString();
+}
 
 QString quotedCsvValue(const QString& value)
 {
@@ -34,7 +52,7 @@ bool DbfFeed::next(FieldValues& values)
             case ValueConversion::Text:
                 break;
             case ValueConversion::StoredDate:
-                value = data::ToStoredDate(value);
+                value = olderStoredDate(value);
                 break;
             case ValueConversion::MemoLines:
                 value = memoThroughLines(value);

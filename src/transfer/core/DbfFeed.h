@@ -45,6 +45,11 @@ private:
     bool started_ = false;
 };
 
+// A date of an older address file as YYYYMMDD: a stored date as it is, a
+// date in the short date format, also with a two-digit year (the year of
+// the hundred that ends twenty years from today); empty for anything else.
+QString olderStoredDate(const QString& text);
+
 // A value as a comma-separated text file writes it: in double quotes, with
 // every double quote doubled.
 QString quotedCsvValue(const QString& value);

@@ -110,21 +110,19 @@ ImportResult runImport(xbase::Table& table, RecordFeed& feed, const ImportHooks&
                 break;
             }
         }
-        appender.end();
         if (result.end == ImportEnd::Complete && hooks.progress)
             hooks.progress(100);
     });
     if (writeFailure) {
         result.end = ImportEnd::WriteError;
         result.failure = *writeFailure;
-        (void)platform::failureOf([&] { appender.end(); });
     }
     if (const std::optional<QString> closeFailure = platform::failureOf([&] { rejects.close(); });
         closeFailure && result.end != ImportEnd::WriteError) {
         result.end = ImportEnd::WriteError;
         result.failure = *closeFailure;
     }
-    result.imported = appender.committed();
+    result.imported = appender.appended();
     result.rejectsPath = rejects.path();
 
     if (hooks.imported)

@@ -116,7 +116,7 @@ std::optional<TextFileFacts> examineTextFile(const QString& path, QString* error
         }
         total += block.size();
         if (!decided && validUtf8) {
-            (void)utf8.decode(block);
+            const QString decoded = utf8.decode(block);
             validUtf8 = !utf8.hasError();
         }
         lineEnds += countLineEnds(block, unitBytes, facts.encoding == TextEncoding::Utf16BE, last);
@@ -124,7 +124,7 @@ std::optional<TextFileFacts> examineTextFile(const QString& path, QString* error
     }
     if (!decided) {
         // An unfinished sequence at the very end is not valid either.
-        (void)utf8.decode(QByteArray());
+        const QString rest = utf8.decode(QByteArray());
         validUtf8 = validUtf8 && !utf8.hasError();
         facts.encoding = validUtf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
     }
