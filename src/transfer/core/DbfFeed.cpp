@@ -46,6 +46,7 @@ bool DbfFeed::next(FieldValues& values)
         if (!on)
             return false;
         values.clear();
+        refusal_.reset();
         for (const FieldTransfer& transfer : transfers_) {
             QString value = source_.text(*transfer.source);
             switch (transfer.conversion) {
@@ -56,6 +57,11 @@ bool DbfFeed::next(FieldValues& values)
                 break;
             case ValueConversion::MemoLines:
                 value = memoThroughLines(value);
+                break;
+            case ValueConversion::DateField:
+                if (!value.trimmed().isEmpty() && data::ToStoredDate(value.trimmed()).isEmpty() && !refusal_)
+                    refusal_ = QStringLiteral("the value of %1, \"%2\", is no date").arg(transfer.source->name, value);
+                value = data::ToStoredDate(value.trimmed());
                 break;
             }
             values.push_back({transfer.target, value});

@@ -20,6 +20,7 @@ enum class ValueConversion {
     Text,          // the field's text
     StoredDate,    // a date kept as YYYYMMDD, else read in the short date format
     MemoLines,     // a memo through memoThroughLines
+    DateField,     // into DATE: a date field's YYYYMMDD, or a text read as a date (else the record is refused)
 };
 
 struct FieldTransfer {
@@ -38,11 +39,13 @@ public:
     QString rejectsPath() const override;
     QByteArray rejectsHeader() const override;
     QByteArray rejectedRecord() const override;
+    std::optional<QString> refusal() const override { return refusal_; }
 
 private:
     DbfSource& source_;
     std::vector<FieldTransfer> transfers_;
     bool started_ = false;
+    std::optional<QString> refusal_;
 };
 
 // A date of an older address file as YYYYMMDD: a stored date as it is, a

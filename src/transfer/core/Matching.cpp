@@ -99,8 +99,8 @@ bool suits(const SourceField& source, const DbfTarget& target)
     if (target.memo)
         return source.memo;
     if (target.date)
-        return source.isDate;
-    return !source.memo;
+        return source.isDate || source.type == 'C';
+    return !source.memo && !source.isDate;
 }
 
 std::vector<int> proposeDbfMatch(const std::vector<SourceField>& sources, const std::vector<DbfTarget>& targets)
@@ -134,7 +134,8 @@ std::vector<FieldTransfer> dbfTransfers(const std::vector<SourceField>& sources,
     for (size_t s = 0; s < sources.size() && s < match.size(); ++s) {
         if (match[s] < 0)
             continue;
-        transfers.push_back({&sources[s], targets[static_cast<size_t>(match[s])].field, ValueConversion::Text});
+        const DbfTarget& target = targets[static_cast<size_t>(match[s])];
+        transfers.push_back({&sources[s], target.field, target.date ? ValueConversion::DateField : ValueConversion::Text});
     }
     return transfers;
 }

@@ -36,7 +36,8 @@ struct DbfTarget {
 };
 std::vector<DbfTarget> dbfTargets(const platform::DataTable& destination);
 // Whether a source field may fill a target: a memo only the memo, a date
-// only DATE, anything else any other field.
+// only DATE (which also takes text read as a date), anything else any other
+// field.
 bool suits(const SourceField& source, const DbfTarget& target);
 // The first proposal: for each source field in order, the memo target for
 // a memo, else the first target whose label or field name is the source
