@@ -46,7 +46,7 @@ public:
     bool importing() const { return importing_; }
     bool rebuilding() const { return rebuilding_; }
     // After an import: how it ended.
-    const ImportResult& result() const { return result_; }
+    const ImportResult& importResult() const { return result_; }
 
 public slots:
     void reject() override;

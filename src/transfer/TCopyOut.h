@@ -35,7 +35,7 @@ public:
     explicit TCopyOut(platform::DataTable& table, QWidget* parent = nullptr);
 
     bool busy() const { return running(); }
-    const ExportResult& result() const { return result_; }
+    const ExportResult& copyResult() const { return result_; }
 
     QRadioButton* ToDBF;
     QRadioButton* ToAscii;
