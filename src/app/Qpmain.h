@@ -120,6 +120,14 @@ public:
     // Phone dialer: "Dial Phone &1" dials PHONE, "Dial Phone &2" PHONE2.
     void DialButtonClick(const QString& phoneField);
 
+    // Import and export (QpmainTransfer.cpp).
+    void mnuImportASCIIClick();
+    void mnuImportDBFClick();
+    void mnuImportVCardClick();
+    void ImportfromClick();
+    void mnuImportFromQuillpost2xFileClick();
+    void CopyRecordsOutMnuClick();
+
 signals:
     // After the first activation has run (tests wait for it).
     void startedUp();
@@ -197,6 +205,11 @@ private:
     bool isDataEntryControl(const QWidget* control) const;
     // A field edit of the card, or the memo's text area.
     bool isCardEditor(const QObject* object) const;
+    // The ASCII, DBF and vCard imports: the main table closed, the window
+    // run on a table of its own over the file, the file opened again.
+    enum class OwnTableImport { Ascii, Dbf, VCard };
+    void importWithOwnTable(OwnTableImport kind);
+    void importOlderFile(bool version2);
     // Shows or hides a control that SetButtons governs, keeping hidden the
     // controls whose windows are not built yet.
     void setShown(QWidget* control, bool shown);

@@ -78,7 +78,7 @@ void TAddressMain::createMenus()
         if (QAction* action = toolBarActions_.value(control))
             action->setVisible(false);
     }
-    for (QAction* action : {mnuImport, mnuExport, UtilitiesMenu->menuAction(), PrintMenu->menuAction()})
+    for (QAction* action : {UtilitiesMenu->menuAction(), PrintMenu->menuAction()})
         action->setVisible(false);
 }
 
@@ -99,14 +99,15 @@ void TAddressMain::createFileMenu()
     QMenu* import = FileMenu->addMenu(QStringLiteral("&Import"));
     import->setObjectName(QStringLiteral("ImportMenu"));
     mnuImport = import->menuAction();
-    mnuImportDbf = import->addAction(QStringLiteral("Import from &DBF File"));
-    mnuImportDbf->setObjectName(QStringLiteral("mnuImportDbf"));
-    mnuImportAscii = import->addAction(QStringLiteral("Import from &ASCII File"));
-    mnuImportAscii->setObjectName(QStringLiteral("mnuImportAscii"));
-    import->addAction(QStringLiteral("Import from Quillpost 1.x DBF"))->setObjectName(QStringLiteral("mnuImport1x"));
-    import->addAction(QStringLiteral("Import from Quillpost 2.x DBF"))->setObjectName(QStringLiteral("mnuImport2x"));
-    mnuExport = FileMenu->addAction(QStringLiteral("&Export "));
-    mnuExport->setObjectName(QStringLiteral("mnuExport"));
+    mnuImportDbf = addMenuAction(import, "mnuImportDbf", QStringLiteral("Import from &DBF File"),
+                                 [this] { mnuImportDBFClick(); });
+    mnuImportAscii = addMenuAction(import, "mnuImportAscii", QStringLiteral("Import from &ASCII File"),
+                                   [this] { mnuImportASCIIClick(); });
+    addMenuAction(import, "mnuImport1x", QStringLiteral("Import from Quillpost 1.x DBF"), [this] { ImportfromClick(); });
+    addMenuAction(import, "mnuImport2x", QStringLiteral("Import from Quillpost 2.x DBF"),
+                  [this] { mnuImportFromQuillpost2xFileClick(); });
+    addMenuAction(import, "mnuImportVCard", QStringLiteral("Import from v&Card"), [this] { mnuImportVCardClick(); });
+    mnuExport = addMenuAction(FileMenu, "mnuExport", QStringLiteral("&Export "), [this] { CopyRecordsOutMnuClick(); });
     FileMenu->addSeparator();
     mnuSetFilter = addMenuAction(FileMenu, "mnuSetFilter", QStringLiteral("Set &Filter"),
                                  [this] { FilterButtonClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));

@@ -101,7 +101,8 @@ QByteArray DbfFeed::rejectedRecord() const
 {
     QStringList values;
     for (const SourceField& field : source_.fields()) {
-        // The record was read once already; a second read cannot fail where the first did not.
+        // A field the import did not read may fail to read now (a damaged
+        // memo): it is written empty rather than lose the rest of the record.
         QString value;
         try {
             value = source_.text(field);

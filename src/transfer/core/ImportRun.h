@@ -6,7 +6,7 @@
 // runImport() drops the address file's index, appends the feed's records
 // one by one (AddressAppender), writes every record that cannot be stored
 // to the rejects file as it stood in the source, reports progress and polls
-// for a cancel between records, and ends with the records committed to the
+// for a cancel between records, and ends with every record it stored in the
 // file. It then rebuilds the 26 tags (CreateAddressTags) in every case, so
 // that the file is sound whatever stopped the loop. Nothing is thrown: the
 // result says how it ended.
@@ -63,15 +63,6 @@ private:
 enum class ImportEnd { Complete, Cancelled, ReadError, WriteError };
 enum class ImportStage { Importing, RebuildingIndexes };
 
-struct ImportHooks {
-    std::function<void(ImportStage)> stage;
-    std::function<void(int percent)> progress;         // of the import
-    std::function<bool()> cancelled;                   // polled between records
-    std::function<void(const struct ImportResult&)> imported;  // after the loop, before the tags
-    std::function<void(int percent)> rebuildProgress;  // each tag build's 0..100
-    std::vector<QString> fieldLabels;                  // for the reasons of refusals
-};
-
 struct ImportResult {
     ImportEnd end = ImportEnd::Complete;
     int imported = 0;
@@ -82,6 +73,16 @@ struct ImportResult {
     bool tagsBuilt = false;
     QString tagFailure;    // the words of CreateAddressTags when it failed
 };
+
+struct ImportHooks {
+    std::function<void(ImportStage)> stage;
+    std::function<void(int percent)> progress;         // of the import
+    std::function<bool()> cancelled;                   // polled between records
+    std::function<void(const ImportResult&)> imported;  // after the loop, before the tags
+    std::function<void(int percent)> rebuildProgress;  // each tag build's 0..100
+    std::vector<QString> fieldLabels;                  // for the reasons of refusals
+};
+
 
 ImportResult runImport(xbase::Table& table, RecordFeed& feed, const ImportHooks& hooks);
 
