@@ -39,6 +39,11 @@ struct Target {
 constexpr Target kTargets[] = {
     {"import-csv", 20.0}, {"import-dbf", 15.0}, {"export-csv", 3.0}, {"export-dbf", 3.0}};
 
+double seconds(qint64 milliseconds)
+{
+    return static_cast<double>(milliseconds) / 1000.0;
+}
+
 double peakMegabytes()
 {
     std::ifstream status("/proc/self/status");
@@ -96,23 +101,23 @@ int main(int argc, char* argv[])
     transfer::ImportHooks hooks;
     hooks.imported = [&](const transfer::ImportResult&) { loop = timer.elapsed(); };
     transfer::ImportResult result = transfer::runImport(*table.engine(), feed, hooks);
-    report("import-csv", timer.elapsed() / 1000.0,
+    report("import-csv", seconds(timer.elapsed()),
            QStringLiteral("%1 imported, %2 rejected; records %3 s, tags %4 s")
                .arg(result.imported)
                .arg(result.rejected)
-               .arg(loop / 1000.0)
-               .arg((timer.elapsed() - loop) / 1000.0));
+               .arg(seconds(loop))
+               .arg(seconds(timer.elapsed() - loop)));
 
     table.engine()->setQuery(data::kNoFilterQuery);
     const QString textCopy = dir.filePath(QStringLiteral("copy.txt"));
     timer.start();
     transfer::ExportResult copied = transfer::exportRecords(*table.engine(), textCopy, transfer::ExportFormat::Text, {});
-    report("export-csv", timer.elapsed() / 1000.0, QStringLiteral("%1 copied").arg(copied.copied));
+    report("export-csv", seconds(timer.elapsed()), QStringLiteral("%1 copied").arg(copied.copied));
 
     const QString dbfCopy = dir.filePath(QStringLiteral("COPY.DBF"));
     timer.start();
     copied = transfer::exportRecords(*table.engine(), dbfCopy, transfer::ExportFormat::Dbf, {});
-    report("export-dbf", timer.elapsed() / 1000.0, QStringLiteral("%1 copied").arg(copied.copied));
+    report("export-dbf", seconds(timer.elapsed()), QStringLiteral("%1 copied").arg(copied.copied));
     table.close();
 
     newAddressFile(dir.filePath(QStringLiteral("FROMDBF.DBF")), table);
@@ -122,11 +127,11 @@ int main(int argc, char* argv[])
     transfer::DbfFeed dbfFeed(*source, transfer::dbfTransfers(source->fields(), targets,
                                                               transfer::proposeDbfMatch(source->fields(), targets)));
     result = transfer::runImport(*table.engine(), dbfFeed, hooks);
-    report("import-dbf", timer.elapsed() / 1000.0,
+    report("import-dbf", seconds(timer.elapsed()),
            QStringLiteral("%1 imported; records %2 s, tags %3 s")
                .arg(result.imported)
-               .arg(loop / 1000.0)
-               .arg((timer.elapsed() - loop) / 1000.0));
+               .arg(seconds(loop))
+               .arg(seconds(timer.elapsed() - loop)));
     table.close();
     std::printf("peak memory %.0f MB\n", peakMegabytes());
     return 0;

@@ -7,6 +7,9 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "data/StoredDate.h"
 #include "platform/db/Cp1252.h"
@@ -27,11 +30,73 @@ const char* const kDbfCopyFields[] = {"PREFIX", "FNAME", "MIDDLE", "LNAME", "TIT
                                       "STREET2", "CITY", "STATE",  "ZIP",   "COUNTRY", "PHONE", "PHONE2",
                                       "EMAIL",  "FAX",   "DATE",   "CODES", "USER1", "USER2"};
 
-QString fieldText(const xbase::Table& table, const char* name)
-{
-    const int index = table.fieldIndex(name);
-    return index < 0 ? QString() : platform::Cp1252::decode(table.getString(index));
-}
+// A record's text line in Windows-1252 bytes: each value in double quotes
+// with its double quotes doubled and its line breaks turned into blanks;
+// DATE in the short date format.
+class TextLine {
+public:
+    explicit TextLine(const xbase::Table& table) : table_(table)
+    {
+        for (const char* name : kTextExportFields) {
+            fields_.push_back(table.fieldIndex(name));
+            dates_.push_back(qstrcmp(name, "DATE") == 0);
+        }
+    }
+    // The line of the current record, without its line end.
+    const std::string& of()
+    {
+        line_.clear();
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (i > 0)
+                line_ += ',';
+            line_ += '"';
+            if (fields_[i] >= 0)
+                dates_[i] ? appendDate(fields_[i]) : append(table_.fieldBytes(fields_[i]));
+            line_ += '"';
+        }
+        return line_;
+    }
+
+private:
+    void append(std::string_view bytes)
+    {
+        while (!bytes.empty() && bytes.back() == ' ')
+            bytes.remove_suffix(1);
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (c == '"') {
+                line_ += "\"\"";
+            } else if (c == '\r' || c == '\n') {
+                if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                    ++i;
+                line_ += ' ';
+            } else {
+                line_ += c;
+            }
+        }
+    }
+    void appendDate(int field)
+    {
+        // Formatting a date is slow and the same dates come again and again.
+        const std::string stored = table_.getString(field);
+        auto known = shownDates_.find(stored);
+        if (known == shownDates_.end()) {
+            if (shownDates_.size() >= kShownDatesKept)
+                shownDates_.clear();
+            const QString shown = data::FormatStoredDate(platform::Cp1252::decode(stored));
+            known = shownDates_.emplace(stored, platform::Cp1252::tryEncode(shown).value_or(std::string())).first;
+        }
+        append(known->second);
+    }
+
+    static constexpr size_t kShownDatesKept = 100000;
+    std::unordered_map<std::string, std::string> shownDates_;
+
+    const xbase::Table& table_;
+    std::vector<int> fields_;
+    std::vector<bool> dates_;
+    std::string line_;
+};
 
 // Writes through a large buffer; every write is checked.
 class TextTarget {
@@ -43,12 +108,12 @@ public:
         if (utf8_)
             buffer_ = "\xEF\xBB\xBF";
     }
-    void writeLine(const QString& line)
+    void writeLine(const std::string& line)
     {
         if (utf8_)
-            buffer_ += line.toUtf8();
+            buffer_ += platform::Cp1252::decode(line).toUtf8();
         else
-            buffer_ += QByteArray::fromStdString(platform::Cp1252::tryEncode(line).value_or(std::string()));
+            buffer_.append(line.data(), static_cast<qsizetype>(line.size()));
         buffer_ += "\r\n";
         if (buffer_.size() >= (1 << 20))
             flush();
@@ -93,21 +158,6 @@ void removeCompanions(const QString& target)
 }
 
 }  // namespace
-
-QString textExportLine(const xbase::Table& table)
-{
-    QStringList values;
-    for (const char* name : kTextExportFields) {
-        QString value = fieldText(table, name);
-        if (qstrcmp(name, "DATE") == 0)
-            value = data::FormatStoredDate(value);
-        value.replace(QLatin1String("\r\n"), QLatin1String(" "));
-        value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        value.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        values.append(QLatin1Char('"') + value + QLatin1Char('"'));
-    }
-    return values.join(QLatin1Char(','));
-}
 
 ExportResult exportRecords(xbase::Table& table, const QString& target, ExportFormat format, const ExportHooks& hooks)
 {
@@ -156,8 +206,9 @@ ExportResult exportRecords(xbase::Table& table, const QString& target, ExportFor
             copy->close();
         } else {
             TextTarget text(target, format);
+            TextLine line(table);
             for (bool on = table.first(); on && result.copied < int(total); on = table.next()) {
-                text.writeLine(textExportLine(table));
+                text.writeLine(line.of());
                 ++result.copied;
                 if (cancelled()) {
                     result.end = ExportEnd::Cancelled;

@@ -42,9 +42,5 @@ ExportResult exportRecords(xbase::Table& table, const QString& target, ExportFor
 
 // The fields of a text line, in order.
 extern const char* const kTextExportFields[20];
-// One record's line (without its line end): each value in double quotes
-// with its double quotes doubled and its line breaks turned into blanks;
-// DATE as the short date.
-QString textExportLine(const xbase::Table& table);
 
 }  // namespace transfer
