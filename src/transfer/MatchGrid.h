@@ -13,6 +13,16 @@
 
 namespace transfer {
 
+// The labels of a list of targets (anything with a `label`), for the rows.
+template <class Targets>
+QStringList labelsOf(const Targets& targets)
+{
+    QStringList labels;
+    for (const auto& target : targets)
+        labels.append(target.label);
+    return labels;
+}
+
 class MatchGrid : public QTableWidget {
     Q_OBJECT
 

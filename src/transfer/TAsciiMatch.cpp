@@ -13,14 +13,6 @@
 namespace transfer {
 namespace {
 
-QStringList labelsOf(const std::vector<AsciiTarget>& targets)
-{
-    QStringList labels;
-    for (const AsciiTarget& target : targets)
-        labels.append(target.label);
-    return labels;
-}
-
 QTableWidget* makeSampleGrid(const AsciiScan& scan, const std::vector<TAsciiFieldInfo>& fields)
 {
     const size_t first = scan.firstLineNames ? 1 : 0;

@@ -11,14 +11,6 @@
 namespace transfer {
 namespace {
 
-QStringList labelsOf(const std::vector<DbfTarget>& targets)
-{
-    QStringList labels;
-    for (const DbfTarget& target : targets)
-        labels.append(target.label);
-    return labels;
-}
-
 // The first records of the source (the memo's first line), read once.
 QTableView* makeBrowser(DbfSource& source)
 {

@@ -2,6 +2,7 @@
 // arrives in the fields, the rejects file, a first line of names, and the
 // outcomes with the tags rebuilt in every case.
 #include <QFileInfo>
+#include <QThread>
 
 #include <sys/resource.h>
 
@@ -126,18 +127,38 @@ TEST_F(AsciiImportTest, AFirstLineOfNamesIsMatchedByNameAndNotImported)
     EXPECT_FALSE(looksLikeNames({QStringLiteral("Last Name"), QStringLiteral("12")}));
 }
 
+// A source of slow records: a cancel polled between records always finds some done.
+class SlowFeed : public RecordFeed {
+public:
+    explicit SlowFeed(int field) : field_(field) {}
+    bool next(FieldValues& values) override
+    {
+        if (read_ == 1000)
+            return false;
+        QThread::msleep(2);
+        ++read_;
+        values = {FieldValue{field_, QStringLiteral("Name") + QString::number(read_)}};
+        return true;
+    }
+    QString where() const override { return QStringLiteral("Line ") + QString::number(read_); }
+    int percent() const override { return read_ / 10; }
+    QString rejectsPath() const override { return {}; }
+    QByteArray rejectsHeader() const override { return {}; }
+    QByteArray rejectedRecord() const override { return {}; }
+    int field_;
+    int read_ = 0;
+};
+
 TEST_F(AsciiImportTest, CancelKeepsTheRecordsImportedAndRebuildsTheTags)
 {
-    QByteArray text;
-    for (int n = 0; n < 20000; ++n)
-        text += "Name" + QByteArray::number(n) + ",City\r\n";
+    SlowFeed feed(table_.engine()->fieldIndex("LNAME"));
     ImportHooks hooks;
-    int polls = 0;
-    hooks.cancelled = [&polls] { return ++polls == 2; };
-    const ImportResult result = import(write(QStringLiteral("big.csv"), text), {{1, "LNAME"}}, hooks);
-    if (result.end != ImportEnd::Cancelled)
-        GTEST_SKIP() << "the import ran faster than the first poll";
+    hooks.cancelled = [] { return true; };
+    const ImportResult result = run(feed, hooks);
+    EXPECT_EQ(result.end, ImportEnd::Cancelled);
     EXPECT_GT(result.imported, 0);
+    EXPECT_LT(result.imported, 1000);
+    EXPECT_EQ(result.imported, feed.read_);
     EXPECT_EQ(static_cast<int>(records().size()), result.imported);
     EXPECT_TRUE(data::CheckValidIndex(*table_.engine()));
 }

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "TransferTestSupport.h"
+#include "app/AppTestSupport.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "transfer/MatchGrid.h"
 #include "transfer/TAsciiImport.h"
@@ -26,26 +27,6 @@ using namespace transfer;
 namespace {
 
 const QString kFixtures = QStringLiteral(QP_FIXTURES_DIR "/transfer");
-
-// Runs `act` on the next modal dialog of type T once it is shown.
-template <class T>
-void whenModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-        } else if (++*tries > 500) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-}
 
 // Chooses the item of the next popup menu that reads `text`.
 void whenMenu(const QString& text)

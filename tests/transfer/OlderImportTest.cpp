@@ -22,14 +22,14 @@ protected:
     QString makeOlder(const QString& name, const std::vector<const char*>& fieldNames,
                       const std::vector<std::map<std::string, std::string>>& rows)
     {
-        std::vector<xbase::FieldSpec> specs;
+        std::vector<xbase::FieldSpec> layout;
         for (const char* field : fieldNames) {
             const std::string n = field;
             const char type = n == "MEMO" ? 'M' : n == "ISDEL" ? 'L' : 'C';
-            specs.push_back({n, type, type == 'M' ? 10 : type == 'L' ? 1 : 30, 0});
+            layout.push_back({n, type, type == 'M' ? 10 : type == 'L' ? 1 : 30, 0});
         }
         const std::string path = QFile::encodeName(file(name)).toStdString();
-        xbase::Table::create(path, specs);
+        xbase::Table::create(path, layout);
         auto table = xbase::Table::open(path);
         for (const auto& row : rows) {
             table->append();
