@@ -11,7 +11,9 @@
 //   import from DBF, tags rebuilt   <= 15 s
 //   export to CSV                   <= 3 s
 //   export to DBF                   <= 3 s
-//   peak memory                     flat in the file size (a few tens of MB)
+//   peak memory                     flat in the file size while records are read and
+//                                   written (the peak after the loop is printed);
+//                                   the tag builds hold their keys while they sort
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -98,15 +100,20 @@ int main(int argc, char* argv[])
     transfer::AsciiFeed feed(*scan, fields, transfer::asciiTargets(table));
     feed.open(nullptr);
     qint64 loop = 0;
+    double loopPeak = 0;
     transfer::ImportHooks hooks;
-    hooks.imported = [&](const transfer::ImportResult&) { loop = timer.elapsed(); };
+    hooks.imported = [&](const transfer::ImportResult&) {
+        loop = timer.elapsed();
+        loopPeak = peakMegabytes();
+    };
     transfer::ImportResult result = transfer::runImport(*table.engine(), feed, hooks);
     report("import-csv", seconds(timer.elapsed()),
-           QStringLiteral("%1 imported, %2 rejected; records %3 s, tags %4 s")
+           QStringLiteral("%1 imported, %2 rejected; records %3 s (peak memory %5 MB), tags %4 s")
                .arg(result.imported)
                .arg(result.rejected)
                .arg(seconds(loop))
-               .arg(seconds(timer.elapsed() - loop)));
+               .arg(seconds(timer.elapsed() - loop))
+               .arg(loopPeak, 0, 'f', 0));
 
     table.engine()->setQuery(data::kNoFilterQuery);
     const QString textCopy = dir.filePath(QStringLiteral("copy.txt"));

@@ -22,7 +22,6 @@
 #include "platform/ui/CancelFlag.h"
 #include "transfer/core/ImportRun.h"
 
-class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
