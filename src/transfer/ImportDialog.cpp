@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/db/DataTable.h"
 #include "platform/db/DisabledControls.h"
 #include "platform/help/Help.h"
@@ -42,23 +42,23 @@ ImportDialog::ImportDialog(platform::DataTable& destination, const Captions& cap
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
 
-    SelectButton = app::makeButton(this, "SelectButton", captions.selectButton,
+    SelectButton = platform::makeButton(this, "SelectButton", captions.selectButton,
                                    QStringLiteral("Click here to choose the file to import from"), true);
     if (captions.matchStep) {
-        MatchButton = app::makeButton(this, "MatchButton", QStringLiteral("Match Fields"),
+        MatchButton = platform::makeButton(this, "MatchButton", QStringLiteral("Match Fields"),
                                       QStringLiteral("Click here to choose which address field each field of the "
                                                      "file fills"));
         MatchButton->setEnabled(false);
     }
-    ImportButton = app::makeButton(this, "ImportButton", QStringLiteral("Import"),
+    ImportButton = platform::makeButton(this, "ImportButton", QStringLiteral("Import"),
                                    QStringLiteral("Click here to add the records of the file to the address file"));
     ImportButton->setEnabled(false);
-    Cancelbutton = app::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
+    Cancelbutton = platform::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
                                    QStringLiteral("Click here to close this window; while importing, to stop the "
                                                   "import (the records imported so far stay)"));
-    Helpbutton = app::makeButton(this, "Helpbutton", QStringLiteral("Help"),
+    Helpbutton = platform::makeButton(this, "Helpbutton", QStringLiteral("Help"),
                                  QStringLiteral("Click here for help on this window"));
-    MouseHelpButton = app::makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 
     extraRows_ = new QVBoxLayout;
     connect(SelectButton, &QPushButton::clicked, this, [this] { platform::runShowingError([this] { SelectButtonClick(); }); });
@@ -79,14 +79,14 @@ void ImportDialog::finishDialog()
     layout->addWidget(Gauge1);
     std::vector<QWidget*> idle{SelectButton, ImportButton, Helpbutton, MouseHelpButton};
     if (MatchButton) {
-        layout->addLayout(app::makeButtonRow({SelectButton, MatchButton, ImportButton, Cancelbutton, Helpbutton},
+        layout->addLayout(platform::makeButtonRow({SelectButton, MatchButton, ImportButton, Cancelbutton, Helpbutton},
                                              MouseHelpButton));
         idle.push_back(MatchButton);
     } else {
-        layout->addLayout(app::makeButtonRow({SelectButton, ImportButton, Cancelbutton, Helpbutton}, MouseHelpButton));
+        layout->addLayout(platform::makeButtonRow({SelectButton, ImportButton, Cancelbutton, Helpbutton}, MouseHelpButton));
     }
     setRunningControls(ImportButton, idle, {Gauge1});
-    app::finishToolDialog(this);
+    platform::finishToolDialog(this);
 }
 
 void ImportDialog::setFileName(const QString& path)

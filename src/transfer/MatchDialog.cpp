@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/help/Help.h"
 #include "platform/ui/FormPlacement.h"
 #include "transfer/MatchGrid.h"
@@ -25,12 +25,12 @@ MatchDialog::MatchDialog(MatchGrid* grid, QWidget* lower, const Captions& captio
     big.setPointSize(10);
     big.setBold(true);
     DBFFieldsGridLabel->setFont(big);
-    SelectFieldbutton = app::makeButton(this, captions.selectButtonName, QStringLiteral("&Select Field"),
+    SelectFieldbutton = platform::makeButton(this, captions.selectButtonName, QStringLiteral("&Select Field"),
                                         QStringLiteral("Click here to choose the field that fills the address field "
                                                        "of the current row"));
-    ClearCurrentButton = app::makeButton(this, "ClearCurrentButton", QStringLiteral("&Clear Current"),
+    ClearCurrentButton = platform::makeButton(this, "ClearCurrentButton", QStringLiteral("&Clear Current"),
                                          QStringLiteral("Click here to import nothing into the current row's field"));
-    ClearAllButton = app::makeButton(this, "ClearAllButton", QStringLiteral("Clear &All"),
+    ClearAllButton = platform::makeButton(this, "ClearAllButton", QStringLiteral("Clear &All"),
                                      QStringLiteral("Click here to clear every match"));
     Label4 = new QLabel(captions.lowerLabel, this);
     Label4->setObjectName(QStringLiteral("Label4"));
@@ -38,11 +38,11 @@ MatchDialog::MatchDialog(MatchGrid* grid, QWidget* lower, const Captions& captio
     bold.setBold(true);
     Label4->setFont(bold);
     lower->setParent(this);
-    OKButton = app::makeButton(this, "OKButton", QStringLiteral("Ok"),
+    OKButton = platform::makeButton(this, "OKButton", QStringLiteral("Ok"),
                                QStringLiteral("Click here to keep this match"), true);
-    Cancelbutton = app::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
+    Cancelbutton = platform::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
                                    QStringLiteral("Click here to close without changing the match"));
-    Helpbutton = app::makeButton(this, "Helpbutton", QStringLiteral("Help"),
+    Helpbutton = platform::makeButton(this, "Helpbutton", QStringLiteral("Help"),
                                  QStringLiteral("Click here for help on matching fields"));
 
     auto* gridButtons = new QVBoxLayout;
@@ -64,7 +64,7 @@ MatchDialog::MatchDialog(MatchGrid* grid, QWidget* lower, const Captions& captio
     buttons->addWidget(Helpbutton);
     buttons->addStretch();
     if (captions.mouseHelp) {
-        MouseHelpButton = app::makeMouseHelpButton(this);
+        MouseHelpButton = platform::makeMouseHelpButton(this);
         buttons->addWidget(MouseHelpButton);
     }
     layout->addLayout(buttons);

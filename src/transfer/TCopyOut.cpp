@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/db/DataTable.h"
 #include "platform/help/Help.h"
 #include "platform/system/ProgramDir.h"
@@ -72,19 +72,19 @@ TCopyOut::TCopyOut(platform::DataTable& table, QWidget* parent) : RunningToolDia
     FileName->setObjectName(QStringLiteral("FileName"));
     FileName->hide();
 
-    SaveAsButton = app::makeButton(this, "SaveAsButton", QStringLiteral("Save As"),
+    SaveAsButton = platform::makeButton(this, "SaveAsButton", QStringLiteral("Save As"),
                                    QStringLiteral("Click here to name the new file and copy the records into it"),
                                    true);
-    Cancelbutton = app::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
+    Cancelbutton = platform::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
                                    QStringLiteral("Click here to close this window; while copying, to stop the copy"));
-    Helpbutton = app::makeButton(this, "Helpbutton", QStringLiteral("Help"),
+    Helpbutton = platform::makeButton(this, "Helpbutton", QStringLiteral("Help"),
                                  QStringLiteral("Click here for help on copying records out"));
-    MouseHelpButton = app::makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(options);
     layout->addWidget(ProgressPanel);
-    layout->addLayout(app::makeButtonRow({SaveAsButton, Cancelbutton, Helpbutton}, MouseHelpButton));
+    layout->addLayout(platform::makeButtonRow({SaveAsButton, Cancelbutton, Helpbutton}, MouseHelpButton));
     setRunningControls(SaveAsButton, {options, Helpbutton, MouseHelpButton}, {ProgressPanel});
 
     connect(ToDBF, &QRadioButton::clicked, this, [this] {
@@ -98,7 +98,7 @@ TCopyOut::TCopyOut(platform::DataTable& table, QWidget* parent) : RunningToolDia
     connect(SaveAsButton, &QPushButton::clicked, this, [this] { platform::runShowingError([this] { SaveAsButtonClick(); }); });
     connect(Cancelbutton, &QPushButton::clicked, this, &TCopyOut::reject);
     connect(Helpbutton, &QPushButton::clicked, this, [] { platform::ShowHelpTopic(1047); });
-    app::finishToolDialog(this);
+    platform::finishToolDialog(this);
 }
 
 void TCopyOut::setTarget(const QString& path)
