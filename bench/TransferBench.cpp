@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -55,13 +56,23 @@ double peakMegabytes()
     return 0;
 }
 
+// Processor time of the process so far, in seconds: on a busy machine it
+// tells the work done apart from the waiting.
+double cpuSeconds()
+{
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+double phaseCpuStart = 0;
+
 void report(const char* phase, double seconds, const QString& detail)
 {
+    const double cpu = cpuSeconds() - phaseCpuStart;
     double target = 0;
     for (const Target& t : kTargets)
         if (std::string(t.phase) == phase)
             target = t.seconds;
-    std::printf("%-12s %7.2f s  (target <= %4.1f s, %s)  %s\n", phase, seconds, target,
+    std::printf("%-12s %7.2f s, cpu %6.2f s  (target <= %4.1f s, %s)  %s\n", phase, seconds, cpu, target,
                 seconds <= target ? "met" : "MISSED", detail.toLocal8Bit().constData());
     std::fflush(stdout);
 }
@@ -94,6 +105,7 @@ int main(int argc, char* argv[])
     data::configureAddressFields(table);
     newAddressFile(dir.filePath(QStringLiteral("FROMCSV.DBF")), table);
     timer.start();
+    phaseCpuStart = cpuSeconds();
     std::optional<transfer::AsciiScan> scan = transfer::ScanAsciiFile(csv);
     std::vector<transfer::TAsciiFieldInfo> fields = scan->fields;
     transfer::proposeMatchByName(fields, transfer::asciiTargets(table));
@@ -118,17 +130,20 @@ int main(int argc, char* argv[])
     table.engine()->setQuery(data::kNoFilterQuery);
     const QString textCopy = dir.filePath(QStringLiteral("copy.txt"));
     timer.start();
+    phaseCpuStart = cpuSeconds();
     transfer::ExportResult copied = transfer::exportRecords(*table.engine(), textCopy, transfer::ExportFormat::Text, {});
     report("export-csv", seconds(timer.elapsed()), QStringLiteral("%1 copied").arg(copied.copied));
 
     const QString dbfCopy = dir.filePath(QStringLiteral("COPY.DBF"));
     timer.start();
+    phaseCpuStart = cpuSeconds();
     copied = transfer::exportRecords(*table.engine(), dbfCopy, transfer::ExportFormat::Dbf, {});
     report("export-dbf", seconds(timer.elapsed()), QStringLiteral("%1 copied").arg(copied.copied));
     table.close();
 
     newAddressFile(dir.filePath(QStringLiteral("FROMDBF.DBF")), table);
     timer.start();
+    phaseCpuStart = cpuSeconds();
     std::unique_ptr<transfer::DbfSource> source = transfer::DbfSource::open(dbfCopy);
     const std::vector<transfer::DbfTarget> targets = transfer::dbfTargets(table);
     transfer::DbfFeed dbfFeed(*source, transfer::dbfTransfers(source->fields(), targets,
