@@ -22,6 +22,12 @@ struct CsvCase {
     QStringList values;
 };
 
+// Test listings name a case, not its bytes.
+void PrintTo(const CsvCase& csvCase, std::ostream* out)
+{
+    *out << csvCase.name;
+}
+
 class CsvLines : public ::testing::TestWithParam<CsvCase> {};
 
 TEST_P(CsvLines, SplitIntoTheirValues)
