@@ -1,6 +1,8 @@
 #include "data/AddressFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -100,16 +102,49 @@ std::vector<xbase::FieldSpec> addressSpecs(const NewFieldLengths& widths)
     return specs;
 }
 
-// Builds the 26 tags; throws on the first that fails.
-void buildAddressTags(xbase::Table& table)
+// The engine builds the 26 tags together and reports the whole build
+// 0..100; the caller is told each tag's rise 0..100 in turn, as when the
+// tags were built one after another.
+std::function<void(int)> perTagProgress(std::function<void(int)> progress)
+{
+    if (!progress)
+        return {};
+    constexpr int kTags = static_cast<int>(kAddressTags.size());
+    return [progress = std::move(progress), tag = 0, last = -1](int overall) mutable {
+        const int rises = std::clamp(overall, 0, 100) * kTags;  // the tags' rises added up
+        for (; tag + 1 < kTags && rises >= (tag + 1) * 100; ++tag) {
+            if (last < 100)
+                progress(100);
+            progress(0);
+            last = 0;
+        }
+        const int within = std::min(100, rises - tag * 100);
+        if (within != last) {
+            last = within;
+            progress(within);
+        }
+    };
+}
+
+// Builds the 26 tags in one go (nothing when one fails); throws on failure.
+// The last tag is the current order after it, as it always was.
+void buildAddressTags(xbase::Table& table, const std::function<void(int)>& progress)
 {
     // The production index goes, whatever the current order is.
     const std::string cdx = xbase::findCompanion(table.path(), ".CDX");
     table.closeIndexes();
     if (!cdx.empty())
         xbase::removeFile(cdx);
-    for (const auto& tag : kAddressTags)
-        table.createTag(tag.name, tag.expression);
+    std::vector<xbase::IndexTagInfo> tags;
+    for (const auto& tag : kAddressTags) {
+        xbase::IndexTagInfo info;
+        info.name = tag.name;
+        info.keyExpression = tag.expression;
+        tags.push_back(std::move(info));
+    }
+    platform::ProgressScope reporting(table, perTagProgress(progress));
+    table.createTags(tags);
+    table.setOrder(kAddressTags.back().name);
 }
 
 }  // namespace
@@ -155,9 +190,8 @@ Outcome CreateAddressTags(xbase::Table& table, const std::function<void(int)>& p
     // build them must keep the one it has.
     if (table.readOnly())
         return Outcome::failure(QStringLiteral("Unable to create index files"));
-    platform::ProgressScope reporting(table, progress);
     try {
-        buildAddressTags(table);
+        buildAddressTags(table, progress);
     } catch (const xbase::Error&) {
         return Outcome::failure(QStringLiteral("Unable to create index files"));
     }
@@ -227,8 +261,7 @@ void rebuildAddressFile(xbase::Table& table, const std::function<void(int)>& pac
         xbase::removeFile(cdx);
     platform::ProgressScope reporting(table, packProgress);
     table.pack();
-    table.setProgress(tagProgress);
-    buildAddressTags(table);
+    buildAddressTags(table, tagProgress);
 }
 
 }  // namespace data
