@@ -278,6 +278,9 @@ void Table::setEof()
 
 bool Table::visible()
 {
+    if (!impl_->keyCondition.empty() && impl_->indexOrder &&
+        !impl_->keyCondition.holds(impl_->indexOrder->key(), exact_))
+        return false;
     if (!showDeleted_ && dbf_.isDeleted(recno_))
         return false;
     return query_.isNull() || query_.evalLogical(impl_->record);
@@ -662,10 +665,22 @@ void Table::setQuery(std::string_view text)
     if (trim(text).empty()) {
         query_ = Expression();
         queryText_.clear();
+        updateKeyCondition();
         return;
     }
     query_ = compileLogical(text);
     queryText_ = std::string(text);
+    updateKeyCondition();
+}
+
+void Table::updateKeyCondition()
+{
+    impl_->keyCondition = KeyCondition();
+    if (!impl_->indexOrder || query_.isNull())
+        return;
+    const IndexTagInfo& info = impl_->indexes.info(orderOrdinal_);
+    if (info.keyType == 'C')
+        impl_->keyCondition = KeyCondition(queryText_, info.keyExpression, info.keyLength, impl_->record);
 }
 
 uint32_t Table::queryCount()
@@ -714,6 +729,7 @@ void Table::setOrder(int ordinal)
     }
     orderOrdinal_ = ordinal;
     orderPositioned_ = false;
+    updateKeyCondition();
 }
 
 void Table::setOrder(std::string_view tagName)

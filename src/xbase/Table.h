@@ -230,6 +230,7 @@ private:
     const char* record() const;
     void setEof();
     bool visible();
+    void updateKeyCondition();
     bool seekVisible(bool forward);
     uint32_t memoBlock(const char* record, const Field& field, uint32_t recno) const;
     void writePacked(const std::string& newDbfPath, const std::string& newMemoPath, int progressEnd);

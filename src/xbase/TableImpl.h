@@ -8,6 +8,7 @@
 #include <string>
 
 #include "xbase/IndexSet.h"
+#include "xbase/KeyCondition.h"
 #include "xbase/MemoFile.h"
 #include "xbase/Order.h"
 #include "xbase/RecordSource.h"
@@ -71,6 +72,9 @@ struct Table::Impl {
     std::unique_ptr<Order> natural;
     std::unique_ptr<IndexOrder> indexOrder;  // the current order when it is an index
     Order* order = nullptr;                  // the current order
+    // What the current index order's keys tell of the query: entries that
+    // fail it are passed over without reading their records.
+    KeyCondition keyCondition;
 };
 
 }  // namespace xbase
