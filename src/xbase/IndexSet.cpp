@@ -37,10 +37,6 @@ std::string findPendingMarker(const std::string& dbfPath)
 // of them (a byte or two a record and tag), leaving room for sorting the
 // tags that need their keys in full.
 constexpr uint64_t kSharedPassBytes = uint64_t{32} << 20;
-// What a pass gathering the keys of tags sorted in full may hold of them
-// (the first tag of a pass may need more, alone): the tags with many
-// distinct keys share passes over the table instead of one each.
-constexpr uint64_t kFullPassBytes = uint64_t{64} << 20;
 // Keys gathered by deferred inserts, at most; then they go into the trees.
 constexpr size_t kPendingBytes = size_t{24} << 20;
 // Changes committed within this time of the last write wait for the next.
@@ -286,32 +282,22 @@ void IndexSet::buildTags(CdxFile& cdx, std::vector<Entry>& entries, const DbfFil
                 report(0, static_cast<int>(uint64_t(r) * 100 / records));
         }
     }
+    IndexSortMemory memory;  // for the tags sorted in full, one after another
     for (size_t t = 0; t < count; ++t) {
         Entry& e = entries[t];
         auto tagProgress = [&](int p) { report(t, p); };
         if (!sorters[t]) {
-            // Many distinct keys (or a single tag): keys in full (unless a
-            // single tag's turn out to fit a dictionary after all), gathered
-            // in one pass with those of the next such tags that fit beside them.
-            std::vector<size_t> group{t};
-            uint64_t bytes = records * static_cast<uint64_t>(e.info.keyLength);
-            for (size_t u = t + 1; u < count; ++u) {
-                const uint64_t more = records * static_cast<uint64_t>(entries[u].info.keyLength);
-                if (sorters[u] || bytes + more > kFullPassBytes)
-                    continue;
-                bytes += more;
-                group.push_back(u);
-            }
-            for (size_t u : group)
-                sorters[u] = std::make_unique<IndexEntrySorter>(
-                    entries[u].info.keyLength,
-                    count > 1 ? IndexEntrySorter::Keys::Full : IndexEntrySorter::Keys::Dictionary, nullptr, records);
+            // Many distinct keys (or a single tag): its own pass, keys in full
+            // unless they turn out to fit a dictionary after all.
+            const bool many = count > 1;
+            sorters[t] = std::make_unique<IndexEntrySorter>(
+                e.info.keyLength, many ? IndexEntrySorter::Keys::Full : IndexEntrySorter::Keys::Dictionary, &memory,
+                records);
             RecordView view(dbf, memo);
             for (uint32_t r = 1; r <= dbf.recordCount(); ++r) {
                 view.point(dbf.record(r), r);
-                for (size_t u : group)
-                    if (enters(entries[u], view))
-                        sorters[u]->add(keyOf(entries[u], view).data(), r);
+                if (enters(e, view))
+                    sorters[t]->add(keyOf(e, view).data(), r);
                 if ((r & 0xFFFF) == 0)
                     tagProgress(static_cast<int>(uint64_t(r) * 60 / records));
             }
