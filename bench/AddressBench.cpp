@@ -27,34 +27,40 @@
 // The comparison engine is Harbour with DBFCDX, measured on this machine
 // class (2 cores) from the same records, whole processes, medians. Targets
 // are Harbour's time divided by ours, at 1,000,000 records; the check values
-// are in kExpected. Measured with `all` on the 2-core machine while shared
-// with other builds (load 10): wall seconds of that run, then the
-// processor seconds, which a quiet machine's wall time comes near (pack
-// also waits for its fsyncs):
+// are in kExpected. Measured on the 2-core machine while shared with other
+// builds (load 8 to 9): wall seconds, then processor seconds, which a quiet
+// machine's wall time comes near (pack also waits for its fsyncs); the
+// ratio is on processor seconds:
 //
 //   workload                       Harbour  target                 measured wall / cpu   ratio (cpu)
-//   bulk append + 26 tags          19.9 s   >= 4, <= 5 s           12.7 / 6.2 s           3.2
-//   append, 26 tags kept, 200,000  66.9 s   >= 10; 2nd 100,000     6.4 / 2.6 s            26
-//                                           <= +20 %               2nd half +51 %
-//   the four counts (process, with 4.4 s    >= 5                   4.1 / 2.0 s            2.2
-//     the filter walk)                                             (counts 0.1 s cpu each; Harbour 0.56-0.70)
-//   filter 1 walked in LNAME order 1.6 s    >= 3                   3.1 / 1.6 s            1.0
-//   100,000 soft seeks             0.45 s   >= 4                   0.38 / 0.19 s          2.4
-//   walk in LNAME order, 2 fields, 4.1 s    >= 3                   6.6 / 3.2 s            1.3
+//   bulk append + 26 tags          19.9 s   >= 4, <= 5 s           14.6 / 5.8 s           3.4  (not met)
+//   append, 26 tags kept, 200,000  66.9 s   >= 10; 2nd 100,000     5.8 / 2.5 s            26
+//                                           <= +20 %               2nd half +77 % (not met)
+//   the four counts (process, with 4.4 s    >= 5                   1.2 / 0.58 s           7.5
+//     the filter walk)
+//   filter 1 walked in LNAME order 1.6 s    >= 3                   0.26 / 0.13 s          12
+//   100,000 soft seeks             0.45 s   >= 4                   0.38 / 0.19 s          2.4  (not met)
+//   walk in LNAME order, 2 fields, 4.1 s    >= 3                   7.0 / 3.3 s            1.2  (not met)
 //     deleted shown then hidden
-//   pack 10 %, fsyncs kept         20.9 s   >= 3                   14.9 / 5.7 s           3.7
-//   open, first record in LNAME    2 ms     >= 1; <= 1 ms inside   8 / 3 ms; 0.73 ms inside
+//   pack 10 %, fsyncs kept         20.9 s   >= 3                   14.6 / 5.2 s           4.0
+//   open, first record in LNAME    2 ms     >= 1; <= 1 ms inside   0.6-0.7 ms inside
 //   peak memory                             reads <= 32 MB         5-31 MB
-//                                           builds, pack <= 128 MB 110-122 MB
+//                                           builds, pack <= 128 MB 111-122 MB
 //                                           check <= 128 MB        106 MB
 //   CDX after bulk                 153.8 MB <= +5 %                153.5 MB (-0.2 %)
-//   CDX after 200,000 appends      40.6 MB  <= +10 %               46.1 MB (+13.5 %)
+//   CDX after 200,000 appends      40.6 MB  <= +10 %               37.7 MB (-7 %)
 //
-// The walks and the filter walk visit the records in key order, all over a
-// 588 MB file: each visit is a read of one record from the system's cache,
-// about 1.5 µs on this machine whatever the engine (Harbour's figures are
-// the same per record). Doing better needs the file mapped into memory,
-// which the peak memory of reads (a mapped file counts whole) rules out.
+// The filter walk reads only the records whose LNAME key passes the
+// filter's key term (KeyCondition). The two walks and the seeks read a
+// record from a random place in a 588 MB file for each visit: about 1.0 µs
+// of processor time per read from the system's cache on this machine (most
+// of it the copy of lines not in the processor's cache and the page cache's
+// look-up); 1.3 µs for a 4 KB read; the same 1.0 µs in io_uring batches of
+// 128 reads, and more (1.75 µs) for a mapped file whose pages are unmapped
+// again to keep within the memory limit. Reads in file order within windows
+// of 65,536 upcoming records would cost 0.6 µs, but the window would hold
+// 35 MB. Harbour reads a record per visit as well: these two ratios stay
+// near 4.1 / (1.9 x 1.0 µs + the walk) until reads are no longer one a visit.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
