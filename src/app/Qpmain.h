@@ -127,6 +127,8 @@ public:
     void ImportfromClick();
     void mnuImportFromQuillpost2xFileClick();
     void CopyRecordsOutMnuClick();
+    // Form letters (QpmainLetters.cpp).
+    void LettersButtonClick();
 
 signals:
     // After the first activation has run (tests wait for it).
@@ -155,6 +157,7 @@ private:
     void createRecordMenu();
     void createPrintAndUtilityMenus();
     void createHelpMenu();
+    void createLettersCommands();
     void connectTable();
     void setHelpTexts();
     static constexpr int kHelpContext = 1029;

@@ -80,6 +80,7 @@ void TAddressMain::createMenus()
     }
     for (QAction* action : {UtilitiesMenu->menuAction(), PrintMenu->menuAction()})
         action->setVisible(false);
+    createLettersCommands();
 }
 
 void TAddressMain::createFileMenu()

@@ -1,0 +1,186 @@
+#include "letters/LetterMerge.h"
+
+#include "data/TrimBlanks.h"
+#include "platform/db/DataTable.h"
+#include "platform/richtext/RichTextDocument.h"
+#include "platform/system/Clock.h"
+
+#include <QLocale>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <array>
+
+namespace letters {
+namespace {
+
+enum class Composed { None, FullName, NameAndAddress, CityStateZip, TodaysDate, LongDate };
+
+struct MergeField {
+    const char* name;
+    const char* field;    // the address field it shows, or nullptr for a composed value
+    Composed composed;
+    int mergeOrder;       // place in the order of ReplaceTokens (from 0)
+};
+
+// clang-format off
+// In the order the letter editor offers them.
+constexpr std::array<MergeField, 25> kMergeFields = {{
+    {"Full Name",        nullptr,   Composed::FullName,       0},
+    {"Name and Address", nullptr,   Composed::NameAndAddress, 22},
+    {"First",            "FNAME",   Composed::None,           1},
+    {"Last",             "LNAME",   Composed::None,           2},
+    {"Middle",           "MIDDLE",  Composed::None,           3},
+    {"Prefix",           "PREFIX",  Composed::None,           4},
+    {"Title",            "TITLE",   Composed::None,           5},
+    {"Organization",     "ORG",     Composed::None,           6},
+    {"Street",           "STREET",  Composed::None,           7},
+    {"Street 2",         "STREET2", Composed::None,           8},
+    {"City+State+Zip",   nullptr,   Composed::CityStateZip,   9},
+    {"City",             "CITY",    Composed::None,           10},
+    {"State",            "STATE",   Composed::None,           11},
+    {"Province",         "STATE",   Composed::None,           12},
+    {"Zip",              "ZIP",     Composed::None,           13},
+    {"Postal Code",      "ZIP",     Composed::None,           14},
+    {"Country",          "COUNTRY", Composed::None,           15},
+    {"Phone",            "PHONE",   Composed::None,           16},
+    {"Phone 2",          "PHONE2",  Composed::None,           17},
+    {"Fax",              "FAX",     Composed::None,           18},
+    {"E-Mail",           "EMAIL",   Composed::None,           19},
+    {"Today's Date",     nullptr,   Composed::TodaysDate,     20},
+    {"Long Date",        nullptr,   Composed::LongDate,       21},
+    {"Comment 1",        "USER1",   Composed::None,           23},
+    {"Comment 2",        "USER2",   Composed::None,           24},
+}};
+// clang-format on
+
+constexpr bool mergeOrderIsAPermutation()
+{
+    std::array<int, kMergeFields.size()> seen{};
+    for (const MergeField& field : kMergeFields) {
+        if (field.mergeOrder < 0 || field.mergeOrder >= int(kMergeFields.size()))
+            return false;
+        ++seen[size_t(field.mergeOrder)];
+    }
+    for (int count : seen)
+        if (count != 1)
+            return false;
+    return true;
+}
+static_assert(mergeOrderIsAPermutation(), "each merge field has one place in the merge order");
+
+QString valueOf(const MergeField& field, const RecordValues& record)
+{
+    switch (field.composed) {
+    case Composed::None: return record(field.field);
+    case Composed::FullName: return FullName(record);
+    case Composed::NameAndAddress: return NameAndAddress(record);
+    case Composed::CityStateZip: return CityStateZip(record);
+    case Composed::TodaysDate: return platform::Clock::today().toString(QStringLiteral("MM/dd/yyyy"));
+    case Composed::LongDate: {
+        const QDate today = platform::Clock::today();
+        return QLocale().monthName(today.month(), QLocale::ShortFormat) + QLatin1Char(' ')
+            + QString::number(today.day()) + QStringLiteral(", ") + QString::number(today.year());
+    }
+    }
+    return QString();
+}
+
+}  // namespace
+
+QStringList MergeFieldNames()
+{
+    QStringList names;
+    for (const MergeField& field : kMergeFields)
+        names.append(QLatin1String(field.name));
+    return names;
+}
+
+RecordValues recordValuesOf(const platform::DataTable& table)
+{
+    return [&table](const char* name) {
+        const platform::DataField* field = table.findField(QLatin1String(name));
+        return field ? field->asString() : QString();
+    };
+}
+
+QString FullName(const RecordValues& record)
+{
+    QString middle = record("MIDDLE");
+    if (!data::TrimBlanks(middle).isEmpty())
+        middle += QLatin1Char('.');
+    QStringList parts;
+    for (const QString& part : {record("PREFIX"), record("FNAME"), middle, record("LNAME")}) {
+        const QString trimmed = data::TrimLeadingBlanks(part);
+        if (!trimmed.isEmpty())
+            parts.append(trimmed);
+    }
+    return data::TrimTrailingBlanks(parts.join(QLatin1Char(' ')));
+}
+
+QString CityStateZip(const RecordValues& record)
+{
+    return data::TrimBlanks(record("CITY") + QLatin1Char(' ') + record("STATE") + QLatin1Char(' ') + record("ZIP"));
+}
+
+QString NameAndAddress(const RecordValues& record)
+{
+    const QString title = record("TITLE");
+    const QString org = record("ORG");
+    const QString titleAndOrg = !title.isEmpty() && !org.isEmpty() ? title + QStringLiteral(",  ") + org
+                                : !title.isEmpty()                 ? title
+                                                                   : org;
+    const QString state = record("STATE");
+    const QString cityLine = data::TrimBlanks(record("CITY") + QLatin1Char(' ') + state
+                                              + (state.isEmpty() ? QString() : QStringLiteral(" ")) + record("ZIP"));
+    QString block;
+    for (const QString& line :
+         {FullName(record), titleAndOrg, record("STREET"), record("STREET2"), cityLine, record("COUNTRY")}) {
+        if (!line.isEmpty())
+            block += line + QStringLiteral("\r\n");
+    }
+    return block;
+}
+
+void DoMerge(platform::RichTextDocument& document, const QString& name, const QString& value)
+{
+    QTextDocument& text = document.document();
+    const QString token = QLatin1Char('[') + name + QLatin1Char(']');
+    QString inserted = value;
+    inserted.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    inserted.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    inserted.replace(QLatin1Char('\n'), QChar::LineSeparator);
+
+    QTextCursor from(&text);
+    for (;;) {
+        QTextCursor found = text.find(token, from);  // no flags: letter case does not count
+        if (found.isNull())
+            break;
+        const int start = found.selectionStart();
+        const int end = found.selectionEnd();
+        QTextCursor first(&text);
+        first.setPosition(start + 1);  // the format of the found text's first character
+        const QTextCharFormat format = first.charFormat();
+        found.insertText(inserted, format);
+        // Go on after the inserted value; a replacement that did not take
+        // place goes on after the text it found.
+        if (found.position() <= start && !inserted.isEmpty())
+            found.setPosition(end);
+        from = found;
+    }
+}
+
+void ReplaceTokens(platform::RichTextDocument& document, const RecordValues& record)
+{
+    std::array<QString, kMergeFields.size()> values;
+    std::array<const MergeField*, kMergeFields.size()> inOrder{};
+    for (const MergeField& field : kMergeFields) {
+        values[size_t(field.mergeOrder)] = valueOf(field, record);
+        inOrder[size_t(field.mergeOrder)] = &field;
+    }
+    for (size_t i = 0; i < inOrder.size(); ++i)
+        DoMerge(document, QLatin1String(inOrder[i]->name), values[i]);
+    document.relayout();
+}
+
+}  // namespace letters

@@ -1,0 +1,137 @@
+#include "letters/LetterPrintRun.h"
+
+#include "letters/LetterMerge.h"
+#include "platform/db/DataTable.h"
+#include "platform/print/PagePainter.h"
+#include "platform/print/PrinterService.h"
+#include "platform/richtext/PageRecorder.h"
+#include "platform/richtext/RichTextDocument.h"
+#include "platform/richtext/Rtf.h"
+#include "platform/system/ExceptionText.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <stdexcept>
+
+namespace letters {
+
+PrintRectangle determinePrinterBounds(const platform::PageLayoutTwips& layout, int px, int py, int ox, int oy)
+{
+    const auto scaled = [](qint64 pixelsPerInch, qint64 twips) { return pixelsPerInch * twips / 1440; };
+    PrintRectangle rectangle;
+    const qint64 pageWidth = scaled(px, layout.paperWidth);
+    const qint64 pageHeight = scaled(py, layout.paperHeight);
+    rectangle.left = scaled(px, layout.marginLeft) - ox;
+    rectangle.top = scaled(py, layout.marginTop) - oy;
+    rectangle.width = pageWidth - (scaled(px, layout.marginRight) + rectangle.left);
+    rectangle.height = pageHeight - (scaled(py, layout.marginBottom) + rectangle.top);
+    return rectangle;
+}
+
+LetterPrintRun::LetterPrintRun(const platform::RichTextDocument& letterTemplate, platform::DataTable& addresses,
+                               platform::PrinterOutput& output, const QSizeF& paper)
+    : template_(letterTemplate), addresses_(addresses), output_(output), paper_(paper)
+{
+}
+
+RunOutcome LetterPrintRun::run()
+{
+    QPainter painter;
+    painter_ = &painter;
+    begun_ = false;
+    cancelled_ = false;
+    pagesPrinted_ = 0;
+    error_.clear();
+    const std::optional<QString> failure = platform::failureOf([this] { printAll(); });
+    if (failure) {
+        error_ = *failure;
+        if (begun_)
+            output_.abort(painter);
+        return RunOutcome::Failed;
+    }
+    if (cancelled_) {
+        // What was not printed is discarded; ending such a job may fail, and
+        // that does not matter.
+        if (begun_)
+            output_.abort(painter);
+        return RunOutcome::Canceled;
+    }
+    if (begun_ && !output_.end(painter)) {
+        error_ = output_.error();
+        return RunOutcome::Failed;
+    }
+    return RunOutcome::Completed;
+}
+
+void LetterPrintRun::printAll()
+{
+    // The template's text once; each record's letter is read from it.
+    const QByteArray templateText = platform::writeRtf(template_);
+    platform::RichTextDocument letter;
+    letter.setPageLayout(template_.pageLayout());
+    const RecordValues record = recordValuesOf(addresses_);
+    const bool hasRecords = addresses_.isActive() && !addresses_.isEmpty();
+    bool more = hasRecords && (onlyCurrent_ || !addresses_.eof());
+    while (more && !cancelled_) {
+        letter.clear();
+        if (const std::optional<QString> failure = platform::readRtf(templateText, letter))
+            throw std::runtime_error(failure->toStdString());
+        PrintThisRecord(letter, record);
+        if (onlyCurrent_)
+            break;
+        more = addresses_.next();
+        if (afterRecord_ && !afterRecord_(pagesPrinted_))
+            cancelled_ = true;
+    }
+}
+
+// Merges the letter with the current record and prints every copy, each
+// from a new sheet.
+void LetterPrintRun::PrintThisRecord(platform::RichTextDocument& letter, const RecordValues& record)
+{
+    ReplaceTokens(letter, record);
+    for (int copy = 1; copy <= copies_; ++copy) {
+        int page = 0;
+        do {
+            startSheet();
+            page = drawPage(letter, page);
+            ++pagesPrinted_;
+        } while (page > 0);
+    }
+}
+
+// A new sheet: the job's first page, or a new page after the last.
+void LetterPrintRun::startSheet()
+{
+    if (!begun_) {
+        if (!output_.begin(*painter_, paper_))
+            throw std::runtime_error(output_.error().toStdString());
+        begun_ = true;
+        const QPaintDevice* device = painter_->device();
+        const int px = device->logicalDpiX();
+        const int py = device->logicalDpiY();
+        dpi_ = py;
+        // The painter's origin is the paper's corner: no physical offsets.
+        const PrintRectangle bounds = determinePrinterBounds(template_.pageLayout(), px, py, 0, 0);
+        rectangle_ = QRectF(double(bounds.left) / px, double(bounds.top) / py, double(bounds.width) / px,
+                            double(bounds.height) / py);
+        return;
+    }
+    if (!output_.newPage(paper_))
+        throw std::runtime_error(output_.error().toStdString());
+}
+
+int LetterPrintRun::drawPage(const platform::RichTextDocument& letter, int page)
+{
+    platform::PageStream stream;
+    stream.addPage(paper_.width(), paper_.height());
+    const int next = platform::recordPage(letter, page, rectangle_, stream);
+    stream.finishRecording();
+    if (observer_)
+        observer_(stream);
+    platform::PagePainter(stream, *painter_, dpi_).paintPage(0);
+    return next;
+}
+
+}  // namespace letters
