@@ -1,0 +1,178 @@
+// The print run through the real print path: pages recorded in the print
+// rectangle, sent to a real PDF file, counted and read back.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "LetterTestSupport.h"
+#include "app/MainWindowSupport.h"
+#include "data/AddressFile.h"
+#include "letters/LetterMemo.h"
+#include "letters/LetterPrintRun.h"
+#include "platform/PrintTestSupport.h"
+#include "platform/print/PageItems.h"
+#include "platform/print/PdfOutput.h"
+#include "platform/richtext/Rtf.h"
+
+namespace {
+
+class LetterPrintRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        makeAddressFile(world_.path("ADDR.DBF"), {{{"FNAME", "John"}, {"LNAME", "Smith"}},
+                                                  {{"FNAME", "Ann"}, {"LNAME", "Jones"}},
+                                                  {{"FNAME", "Bob"}, {"LNAME", "Brown"}}});
+        data::configureAddressFields(table_);
+        table_.open(world_.path("ADDR.DBF"));
+        table_.setQuery(QStringLiteral("!ISDEL"));
+        makeTwoPageLetter(letter_);
+    }
+
+    letters::RunOutcome print(letters::LetterPrintRun& run)
+    {
+        run.setPageObserver([this](const platform::PageStream& stream) {
+            pages_.push_back(platform::PageItems(stream, 0));
+        });
+        return run.run();
+    }
+    QString firstText(size_t page) const
+    {
+        for (const platform::PageItem& item : pages_.at(page))
+            if (item.op == platform::PageOp::Text)
+                return item.text;
+        return {};
+    }
+
+    PrintWorld world_;
+    platform::DataTable table_;
+    platform::RichTextDocument letter_;
+    std::vector<std::vector<platform::PageItem>> pages_;
+};
+
+}  // namespace
+
+TEST(PrintRectangle, MarginsLessThePhysicalOffsets)
+{
+    const letters::PrintRectangle bounds = letters::determinePrinterBounds(platform::newLetterLayout(), 600, 600, 100, 120);
+    EXPECT_EQ(bounds.left, 500);
+    EXPECT_EQ(bounds.top, 480);
+    EXPECT_EQ(bounds.width, 5100 - (600 + 500));
+    EXPECT_EQ(bounds.height, 6600 - (600 + 480));
+    // Each product is cut on its own: 1000 twips at 300 dpi are 208 pixels.
+    platform::PageLayoutTwips odd = platform::newLetterLayout();
+    odd.marginLeft = 1000;
+    odd.marginRight = 1000;
+    EXPECT_EQ(letters::determinePrinterBounds(odd, 300, 300, 0, 0).width, 2550 - (208 + 208));
+}
+
+TEST_F(LetterPrintRunTest, OnlyTheCurrentRecordWithThreeCopiesOfATwoPageLetterGivesSixSheets)
+{
+    table_.goTo(2);
+    platform::PdfOutput pdf(world_.path("out.pdf"), QStringLiteral("Letters"), 1);
+    letters::LetterPrintRun run(letter_, table_, pdf, QSizeF(8.5, 11));
+    run.setCopies(3);
+    run.setOnlyCurrentRecord(true);
+    ASSERT_EQ(print(run), letters::RunOutcome::Completed) << run.errorText().toStdString();
+    EXPECT_EQ(run.pagesPrinted(), 6);
+    EXPECT_EQ(pdfPageCount(world_.path("out.pdf")), 6);
+    ASSERT_EQ(pages_.size(), 6u);
+    for (size_t copy = 0; copy < 3; ++copy) {
+        EXPECT_EQ(firstText(copy * 2), "Dear Ann,");
+        EXPECT_EQ(firstText(copy * 2 + 1), "Page two for Jones.");
+    }
+    // The text starts at the margins: one inch from the left, its first
+    // baseline one inch plus the font's ascent from the top.
+    const platform::PageItem& dear = pages_[0].front().op == platform::PageOp::Text ? pages_[0].front() : pages_[0][1];
+    EXPECT_NEAR(dear.x, 1.0, 1e-3);
+    EXPECT_GT(dear.y, 1.1);
+    EXPECT_LT(dear.y, 1.2);
+    EXPECT_EQ(dear.font.name, "Times New Roman");
+    EXPECT_NEAR(dear.font.size, 12.0, 0.02);
+    EXPECT_EQ(pdfText(world_.path("out.pdf")).count(QStringLiteral("Dear Ann,")), 3);
+    EXPECT_EQ(table_.recNo(), 2u);
+}
+
+TEST_F(LetterPrintRunTest, EveryRecordFromTheFirstInOrder)
+{
+    table_.first();
+    platform::PdfOutput pdf(world_.path("all.pdf"), QStringLiteral("Letters"), 1);
+    letters::LetterPrintRun run(letter_, table_, pdf, QSizeF(8.5, 11));
+    int records = 0;
+    run.setAfterRecord([&](int) {
+        ++records;
+        return true;
+    });
+    ASSERT_EQ(print(run), letters::RunOutcome::Completed);
+    EXPECT_EQ(records, 3);
+    EXPECT_EQ(pdfPageCount(world_.path("all.pdf")), 6);
+    const QString text = pdfText(world_.path("all.pdf"));
+    EXPECT_LT(text.indexOf("Dear John,"), text.indexOf("Dear Ann,"));
+    EXPECT_LT(text.indexOf("Dear Ann,"), text.indexOf("Dear Bob,"));
+    EXPECT_TRUE(text.contains("Page two for Brown."));
+}
+
+TEST_F(LetterPrintRunTest, AnEmptyRecordSetPrintsNothingAndCompletes)
+{
+    table_.setQuery(QStringLiteral("LNAME = \"Nobody\""));
+    platform::PdfOutput pdf(world_.path("none.pdf"), QStringLiteral("Letters"), 1);
+    letters::LetterPrintRun run(letter_, table_, pdf, QSizeF(8.5, 11));
+    EXPECT_EQ(print(run), letters::RunOutcome::Completed);
+    EXPECT_EQ(run.pagesPrinted(), 0);
+    EXPECT_FALSE(QFile::exists(world_.path("none.pdf")));
+}
+
+TEST_F(LetterPrintRunTest, ACancelDiscardsTheJobAndAFailureIsReported)
+{
+    table_.first();
+    {
+        platform::PdfOutput pdf(world_.path("cancel.pdf"), QStringLiteral("Letters"), 1);
+        letters::LetterPrintRun run(letter_, table_, pdf, QSizeF(8.5, 11));
+        run.setAfterRecord([](int) { return false; });
+        EXPECT_EQ(print(run), letters::RunOutcome::Canceled);
+        EXPECT_EQ(run.pagesPrinted(), 2);
+    }
+    EXPECT_FALSE(QFile::exists(world_.path("cancel.pdf")));
+
+    table_.first();
+    platform::PdfOutput pdf(world_.path("no/such/folder/out.pdf"), QStringLiteral("Letters"), 1);
+    letters::LetterPrintRun run(letter_, table_, pdf, QSizeF(8.5, 11));
+    EXPECT_EQ(run.run(), letters::RunOutcome::Failed);
+    EXPECT_TRUE(run.errorText().contains("could not be written")) << run.errorText().toStdString();
+}
+
+TEST(LetterMemo, TheStoringRuleAddsABlankToTextsOfAMultipleOfFourCharacters)
+{
+    QByteArray text(4094, 'x');
+    text += "\r\n";
+    ASSERT_EQ(text.size(), 4096);
+    const QByteArray stored = letters::applyStoringRule(text);
+    EXPECT_EQ(stored.size(), 4097);
+    EXPECT_TRUE(stored.endsWith("x \r\n"));
+    const QByteArray odd = text + "y";
+    EXPECT_EQ(letters::applyStoringRule(odd), odd);
+    EXPECT_EQ(letters::applyStoringRule(QByteArray()), QByteArray());
+}
+
+TEST(LetterMemo, AStoredLetterReadsBackWhateverItsLength)
+{
+    // Letters of growing length: every fourth one meets the rule.
+    int padded = 0;
+    for (int length = 0; length < 8; ++length) {
+        platform::RichTextDocument letter;
+        makeLetter(letter, {QStringLiteral("Dear [First]") + QString(length, QLatin1Char('!'))});
+        const QByteArray written = platform::writeRtf(letter);
+        const QString memo = letters::storedLetterText(letter);
+        if (written.size() % 4 == 0) {
+            ++padded;
+            EXPECT_EQ(memo.size(), written.size() + 1);
+            EXPECT_TRUE(memo.endsWith(QStringLiteral("} \r\n")));
+        } else {
+            EXPECT_EQ(memo, QString::fromLatin1(written));
+        }
+        platform::RichTextDocument back;
+        ASSERT_EQ(letters::loadLetterText(memo, back), std::nullopt);
+        EXPECT_EQ(platform::writeRtf(back), written);
+    }
+    EXPECT_EQ(padded, 2);
+}

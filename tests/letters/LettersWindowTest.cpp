@@ -1,0 +1,308 @@
+// The letters window from the main window: its controls, the record
+// choices of a print run (to a real PDF file), the table put back, the
+// store of an edited letter, and the preview's zoom, pages and records.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "LetterTestSupport.h"
+#include "app/AppTestSupport.h"
+#include "app/MainWindowSupport.h"
+#include "data/SystemTables.h"
+#include "letters/LetterMemo.h"
+#include "letters/Qpletr.h"
+#include "letters/Qpletrpv.h"
+#include "letters/Qpltprnt.h"
+#include "platform/PrintTestSupport.h"
+#include "platform/db/DataTable.h"
+#include "platform/print/ScriptedPrinterService.h"
+
+using letters::TqPLetters;
+
+namespace {
+
+class LettersWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        printers_.addPdfPrinter();
+        printers_.setDefaultPrinter(platform::kPdfPrinterName);
+        platform::PrinterService::setCurrent(&printers_);
+        platform::PrintSetup::shared().release();
+        QDir().mkpath(home_.path() + QStringLiteral("DATA"));
+        makeAddressFile(dataPath("add0001.DBF"), {{{"FNAME", "John"}, {"LNAME", "Smith"}},
+                                                  {{"FNAME", "Ann"}, {"LNAME", "Jones"}},
+                                                  {{"FNAME", "Bob"}, {"LNAME", "Smith"}},
+                                                  {{"FNAME", "Cy"}, {"LNAME", "Young"}}});
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        platform::PrintSetup::shared().release();
+        platform::PrinterService::setCurrent(nullptr);
+        TqPLetters::setLetterEditor({});
+    }
+
+    // A stored letter in LETTER.DBF.
+    void storeLetter(const QString& description, const platform::RichTextDocument& letter)
+    {
+        platform::DataTable table;
+        ASSERT_TRUE(bool(data::OpenLetterTable(table)));
+        table.append();
+        table.fieldByName(QStringLiteral("DESCRIPT"))->setAsString(description);
+        table.fieldByName(QStringLiteral("RTF"))->setAsString(letters::storedLetterText(letter));
+        table.post();
+        table.close();
+    }
+
+    // Opens the letters window from the main window and runs `act` in it.
+    void inLettersWindow(std::function<void(TqPLetters*)> act)
+    {
+        bool shown = false;
+        whenModal<TqPLetters>([&, act](TqPLetters* window) {
+            shown = true;
+            act(window);
+            window->findChild<QPushButton*>(QStringLiteral("ReturnButton"))->click();
+        });
+        window_->LettersButtonClick();
+        EXPECT_TRUE(shown);
+    }
+
+    platform::ScriptedPrinterService printers_;
+};
+
+template <class T>
+T* child(QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+}  // namespace
+
+TEST_F(LettersWindowTest, TheMainWindowOffersPrintLetters)
+{
+    app::TAddressMain& main = start();
+    QAction* item = main.findChild<QAction*>(QStringLiteral("mnuPrintLetters"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Print Le&tters");
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    EXPECT_TRUE(control<QMenu>("PrintMenu")->menuAction()->isVisible());
+    EXPECT_TRUE(control<QToolButton>("LettersButton")->isVisible());
+}
+
+TEST_F(LettersWindowTest, AnEmptyLetterTableLeavesOnlyTheWindowsOwnButtons)
+{
+    start();
+    inLettersWindow([](TqPLetters* window) {
+        for (const char* name : {"CloneButton", "PrintNow", "Previewbutton", "DeleteLetter", "LetterGrid"})
+            EXPECT_FALSE(child<QWidget>(window, name)->isEnabled()) << name;
+        for (const char* name : {"ReturnButton", "PrinterSetup", "Helpbutton"})
+            EXPECT_TRUE(child<QWidget>(window, name)->isEnabled()) << name;
+        // No letter editor is installed: New and Modify are not offered.
+        EXPECT_FALSE(child<QWidget>(window, "NewLetter")->isVisible());
+        EXPECT_FALSE(child<QWidget>(window, "ModifyLetter")->isVisible());
+        EXPECT_TRUE(child<QRadioButton>(window, "rbOnlyThis")->isChecked());
+        EXPECT_FALSE(child<QRadioButton>(window, "rbQFilter")->isEnabled());
+        EXPECT_FALSE(child<QCheckBox>(window, "StartCurrentCheck")->isChecked());
+        EXPECT_EQ(child<QSpinBox>(window, "NumberofEachLabel")->value(), 1);
+        EXPECT_EQ(child<QLabel>(window, "PrinterLabel")->text(), platform::kPdfPrinterName);
+    });
+    EXPECT_TRUE(QFile::exists(data::sysdataDir() + QStringLiteral("LETTER.DBF")));
+}
+
+TEST_F(LettersWindowTest, AllRecordsPrintsEveryUndeletedRecordAndPutsFilterAndRecordBack)
+{
+    platform::RichTextDocument letter;
+    makeLetter(letter, {QStringLiteral("Dear [First] [Last],")});
+    storeLetter(QStringLiteral("Welcome"), letter);
+    app::TAddressMain& main = start();
+    main.filterState().QueryValues[data::qvLastName] = QStringLiteral("Smith");
+    ASSERT_EQ(main.ApplyFilter(), 2);
+    main.TableQPW().last();
+    const uint32_t record = main.TableQPW().recNo();
+    const QString query = main.TableQPW().query();
+    const QString pdf = home_.path() + QStringLiteral("letters.pdf");
+    user_.answerFile(pdf);
+    inLettersWindow([&](TqPLetters* window) {
+        EXPECT_TRUE(child<QRadioButton>(window, "rbQFilter")->isEnabled());
+        child<QRadioButton>(window, "rbQAll")->setChecked(true);
+        child<QSpinBox>(window, "NumberofEachLabel")->setValue(2);
+        whenModal<letters::TLetterPrint>([](letters::TLetterPrint* status) {
+            QPushButton* button = child<QPushButton>(status, "CancelButton");
+            for (int i = 0; i < 1000 && button->text() != "OK"; ++i)
+                QTest::qWait(10);
+            EXPECT_EQ(child<QLabel>(status, "StatusLabel")->text(), "Letter Print Completed!");
+            EXPECT_EQ(status->pagesPrinted(), 8);
+            button->click();
+        });
+        child<QPushButton>(window, "PrintNow")->click();
+    });
+    EXPECT_EQ(pdfPageCount(pdf), 8);
+    const QString text = pdfText(pdf);
+    for (const char* name : {"Dear John Smith,", "Dear Ann Jones,", "Dear Bob Smith,", "Dear Cy Young,"})
+        EXPECT_EQ(text.count(QLatin1String(name)), 2) << name;
+    EXPECT_EQ(main.TableQPW().query(), query);
+    EXPECT_EQ(main.TableQPW().recNo(), record);
+    EXPECT_TRUE(user_.problems().isEmpty()) << user_.problems().join("\n").toStdString();
+}
+
+TEST_F(LettersWindowTest, StartFromTheCurrentRecordPrintsItAndTheRecordsAfterIt)
+{
+    platform::RichTextDocument letter;
+    makeLetter(letter, {QStringLiteral("To [First]")});
+    storeLetter(QStringLiteral("Note"), letter);
+    app::TAddressMain& main = start();
+    // The records from the third on, in the main window's order.
+    platform::DataTable& table = main.TableQPW();
+    QStringList expected;
+    for (bool on = table.goTo(3); on && !table.eof(); on = table.next())
+        expected.append(QStringLiteral("To ") + table.fieldByName("FNAME")->asString());
+    ASSERT_GE(expected.size(), 1);
+    table.goTo(3);
+    const QString pdf = home_.path() + QStringLiteral("from3.pdf");
+    user_.answerFile(pdf);
+    inLettersWindow([&](TqPLetters* window) {
+        child<QRadioButton>(window, "rbQAll")->setChecked(true);
+        child<QCheckBox>(window, "StartCurrentCheck")->setChecked(true);
+        whenModal<letters::TLetterPrint>([](letters::TLetterPrint* status) {
+            QPushButton* button = child<QPushButton>(status, "CancelButton");
+            for (int i = 0; i < 1000 && button->text() != "OK"; ++i)
+                QTest::qWait(10);
+            button->click();
+        });
+        child<QPushButton>(window, "PrintNow")->click();
+    });
+    QStringList printed;
+    for (const QString& line : pdfText(pdf).split(QLatin1Char('\n')))
+        if (line.trimmed().startsWith(QStringLiteral("To ")))
+            printed.append(line.trimmed());
+    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(main.TableQPW().recNo(), 3u);
+}
+
+TEST_F(LettersWindowTest, CloneAndDeleteAskFirst)
+{
+    platform::RichTextDocument letter;
+    makeLetter(letter, {QStringLiteral("Hello")});
+    const QString description = QString(45, QLatin1Char('D'));
+    storeLetter(description, letter);
+    start();
+    user_.answerNo();
+    user_.answerYes();
+    user_.answerYes();
+    inLettersWindow([&](TqPLetters* window) {
+        platform::DataTable& table = window->letterTable();
+        child<QPushButton>(window, "CloneButton")->click();  // No
+        EXPECT_EQ(table.queryCount(), 1u);
+        child<QPushButton>(window, "CloneButton")->click();  // Yes
+        EXPECT_EQ(table.queryCount(), 2u);
+        EXPECT_EQ(table.fieldByName("DESCRIPT")->asString(), (QStringLiteral("Clone of ") + description).left(50));
+        platform::RichTextDocument clone;
+        ASSERT_EQ(letters::loadLetterText(table.fieldByName("RTF")->asString(), clone), std::nullopt);
+        EXPECT_EQ(clone.document().toPlainText(), "Hello");
+        child<QPushButton>(window, "DeleteLetter")->click();  // Yes
+        EXPECT_EQ(table.queryCount(), 1u);
+    });
+    const QStringList texts = user_.messageTexts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[0], QStringLiteral("Clone \"") + description + QStringLiteral("\"?"));
+    EXPECT_EQ(texts[2].left(8), "Delete \"");
+    EXPECT_EQ(user_.shown().at(2).message.title, "DELETE");
+}
+
+TEST_F(LettersWindowTest, AnEditedLetterIsStoredOnlyWhenTheEditorSaysOk)
+{
+    start();
+    int calls = 0;
+    TqPLetters::setLetterEditor([&](letters::LetterEditorRequest& request) {
+        ++calls;
+        EXPECT_TRUE(request.isNew);
+        EXPECT_EQ(request.description, "{untitled}");
+        makeLetter(*request.document, {QStringLiteral("Written in the editor")});
+        request.description = QString(60, QLatin1Char('L'));
+        return calls == 2;  // the first time the editor is cancelled
+    });
+    inLettersWindow([&](TqPLetters* window) {
+        QPushButton* newLetter = child<QPushButton>(window, "NewLetter");
+        EXPECT_TRUE(newLetter->isVisible());
+        newLetter->click();
+        EXPECT_TRUE(window->letterTable().isEmpty());
+        newLetter->click();
+        ASSERT_EQ(window->letterTable().queryCount(), 1u);
+        EXPECT_EQ(window->letterTable().fieldByName("DESCRIPT")->asString(), QString(50, QLatin1Char('L')));
+        EXPECT_TRUE(child<QPushButton>(window, "PrintNow")->isEnabled());
+        platform::RichTextDocument stored;
+        ASSERT_TRUE(window->LoadRichText(stored));
+        EXPECT_EQ(stored.document().toPlainText(), "Written in the editor");
+    });
+}
+
+TEST_F(LettersWindowTest, PreviewZoomsPagesAndMovesThroughTheRecords)
+{
+    app::TAddressMain& main = start();
+    main.TableQPW().first();
+    platform::RichTextDocument letter;
+    makeTwoPageLetter(letter);
+    letters::TRTFPreviewForm preview(main, letter, &main);
+    // Page width at opening: 608 / 816 pixels.
+    EXPECT_EQ(preview.zoom(), 74);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    EXPECT_TRUE(preview.ready());
+    EXPECT_EQ(preview.windowTitle(), "Preview Letters");
+    EXPECT_EQ(preview.panel()->width(), 603);   // 816 x 0.74
+    EXPECT_EQ(preview.panel()->height(), 781);  // 1056 x 0.74
+    EXPECT_EQ(preview.drawingArea()->geometry(), QRect(71, 71, 603 - 142, 781 - 142));
+    const auto merged = [&] {
+        return QStringLiteral("Dear ") + main.TableQPW().fieldByName("FNAME")->asString() + QLatin1Char(',');
+    };
+    const QString first = merged();
+    EXPECT_TRUE(preview.RTFFinal().document().toPlainText().startsWith(first));
+
+    std::vector<int> zooms;
+    for (int i = 0; i < 5; ++i) {
+        preview.SBZoomInClick();
+        zooms.push_back(preview.zoom());
+    }
+    for (int i = 0; i < 6; ++i) {
+        preview.SBZoomOutClick();
+        zooms.push_back(preview.zoom());
+    }
+    EXPECT_EQ(zooms, (std::vector<int>{92, 115, 143, 178, 178, 133, 99, 74, 55, 41, 41}));
+
+    preview.SBPrevPageClick();  // on the first page: nothing
+    EXPECT_EQ(preview.pageNumber(), 1);
+    preview.SBNextPageClick();
+    EXPECT_EQ(preview.pageNumber(), 2);
+    EXPECT_EQ(preview.pageStart(), 1);
+    EXPECT_EQ(preview.pageStack(), QList<int>{0});
+    EXPECT_EQ(preview.windowTitle(), "Preview Letters Page 2");
+    preview.SBNextPageClick();  // the last page: nothing
+    EXPECT_EQ(preview.pageNumber(), 2);
+    preview.SBPrevPageClick();
+    EXPECT_EQ(preview.pageStart(), 0);
+    EXPECT_TRUE(preview.pageStack().isEmpty());
+
+    preview.SBNextPageClick();
+    child<QToolButton>(&preview, "bNext")->click();
+    EXPECT_NE(merged(), first);
+    EXPECT_EQ(preview.pageNumber(), 1);
+    EXPECT_EQ(preview.pageStart(), 0);
+    EXPECT_TRUE(preview.RTFFinal().document().toPlainText().startsWith(merged()));
+    child<QToolButton>(&preview, "bLast")->click();
+    const QString last = merged();
+    EXPECT_TRUE(preview.RTFFinal().document().toPlainText().startsWith(last));
+    preview.accept();
+    EXPECT_EQ(merged(), last);
+}
