@@ -115,7 +115,7 @@ TEST(RtfRead, SimpleTableBecomesATable)
     };
     EXPECT_EQ(cellText(0, 0), "A1");
     EXPECT_EQ(cellText(1, 1), QStringLiteral("B2\u2029second"));
-    EXPECT_EQ(table->format().columnWidthConstraints().at(1).rawValue(), 3000);
+    EXPECT_EQ(table->format().columnWidthConstraints().at(1).rawValue(), 3000 / platform::kTwipsPerScaledUnit);
     EXPECT_GT(table->format().border(), 0);
     EXPECT_EQ(document.document().lastBlock().text(), "After");
 }

@@ -50,7 +50,7 @@ void fillDocument(RichTextDocument& document)
     paragraph.setTopMargin(120);
     paragraph.setBottomMargin(240);
     paragraph.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
-    paragraph.setTabPositions({QTextOption::Tab(1440, QTextOption::RightTab), QTextOption::Tab(2880, QTextOption::CenterTab)});
+    paragraph.setTabPositions({QTextOption::Tab(96, QTextOption::RightTab), QTextOption::Tab(200, QTextOption::CenterTab)});
     paragraph.setProperty(platform::kRtfKeepNext, true);
     cursor.setBlockFormat(paragraph);
     cursor.insertText(QStringLiteral("Dear [First], {braces} \\ back\tslash caf\u00e9 \u20ac \u0416 \U0001F600"), plain);
@@ -66,7 +66,7 @@ void fillDocument(RichTextDocument& document)
     QTextBlockFormat breakBefore;
     breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     breakBefore.setAlignment(Qt::AlignRight);
-    breakBefore.setLineHeight(300, QTextBlockFormat::FixedHeight);
+    breakBefore.setLineHeight(20, QTextBlockFormat::FixedHeight);
     cursor.insertBlock(breakBefore, plain);
     cursor.insertText(QString(300, QLatin1Char('x')) + QStringLiteral(" long"), plain);
     QTextCharFormat picture = plain;
@@ -80,9 +80,9 @@ void fillDocument(RichTextDocument& document)
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), picture);
     cursor.insertBlock(QTextBlockFormat(), plain);
     QTextTableFormat tableFormat;
-    tableFormat.setBorder(15);
+    tableFormat.setBorder(1);
     tableFormat.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    tableFormat.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 2000), QTextLength(QTextLength::FixedLength, 3000)});
+    tableFormat.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 133.4), QTextLength(QTextLength::FixedLength, 200)});
     QTextTable* table = cursor.insertTable(2, 2, tableFormat);
     table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("A1"), plain);
     QTextCursor inCell = table->cellAt(1, 1).firstCursorPosition();

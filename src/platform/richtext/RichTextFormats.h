@@ -1,12 +1,17 @@
 #pragma once
 // The properties a rich-text document keeps beyond what Qt's text formats
 // model, so that an RTF text read and written again says the same, and the
-// inline picture object. Lengths in a document are twips throughout: the
-// document is laid out on a device of 1440 dots per inch (TwipsDevice.h),
-// so a block's indent of 720 is half an inch.
+// inline picture object. A document is laid out on a device of 1440 dots
+// per inch (TwipsDevice.h), so most lengths are twips: a block's indent of
+// 720 is half an inch (but see kTwipsPerScaledUnit).
 #include <QTextFormat>
 
 namespace platform {
+
+// Qt scales some lengths of a text's formats by the device's resolution
+// over 96: tab positions, exact and minimum line heights, table column
+// widths, borders and padding. These are kept in 1/96 inch, fifteen twips.
+inline constexpr double kTwipsPerScaledUnit = 15.0;
 
 enum RichTextProperty : int {
     // Character formats

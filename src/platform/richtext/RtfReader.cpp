@@ -732,7 +732,7 @@ bool RtfParser::paraWord(const QByteArray& word, bool hasParam, int param)
         para.tabType = QTextOption::DelimiterTab;
     } else if (word == "tx" || word == "tb") {
         if (para.tabs.size() < 256 && length >= 0) {
-            QTextOption::Tab tab(length, para.tabType,
+            QTextOption::Tab tab(length / kTwipsPerScaledUnit, para.tabType,
                                  para.tabType == QTextOption::DelimiterTab ? QChar(u'.') : QChar());
             para.tabs.append(tab);
         }
@@ -961,12 +961,12 @@ void RtfParser::enterTableRow()
         int left = 0;
         for (int i = 0; i < table_->columns(); ++i) {
             const int right = i < int(cellRights_.size()) ? cellRights_[size_t(i)] : left + 1440;
-            widths.append(QTextLength(QTextLength::FixedLength, std::max(right - left, 1)));
+            widths.append(QTextLength(QTextLength::FixedLength, std::max(right - left, 1) / kTwipsPerScaledUnit));
             left = right;
         }
         format.setColumnWidthConstraints(widths);
         if (rowBorders_) {
-            format.setBorder(std::max(borderWidth_, 1));
+            format.setBorder(std::max(borderWidth_, 1) / kTwipsPerScaledUnit);
             format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         }
         table_->setFormat(format);
@@ -1024,7 +1024,10 @@ void RtfParser::endParagraph(ParagraphEnd how)
             pageBreakNext_ = false;
         }
         cursor_.setBlockFormat(blockFormat(para));
-        cursor_.setBlockCharFormat(charFormat(group.chars));
+        // The first paragraph of a table cell begins with the cell's own
+        // mark, which holds the cell's format (its shading): it is kept.
+        if (cursor_.block().charFormat().objectType() != QTextFormat::TableCellObject)
+            cursor_.setBlockCharFormat(charFormat(group.chars));
     }
     switch (how) {
     case ParagraphEnd::Par:
@@ -1100,9 +1103,9 @@ QTextBlockFormat RtfParser::blockFormat(const ParaProps& props) const
     if (props.lineSpacing > 0 && props.lineMultiple)
         format.setLineHeight(props.lineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
     else if (props.lineSpacing > 0)
-        format.setLineHeight(props.lineSpacing, QTextBlockFormat::MinimumHeight);
+        format.setLineHeight(props.lineSpacing / kTwipsPerScaledUnit, QTextBlockFormat::MinimumHeight);
     else if (props.lineSpacing < 0)
-        format.setLineHeight(-props.lineSpacing, QTextBlockFormat::FixedHeight);
+        format.setLineHeight(-props.lineSpacing / kTwipsPerScaledUnit, QTextBlockFormat::FixedHeight);
     if (!props.tabs.isEmpty())
         format.setTabPositions(props.tabs);
     if (props.pageBreakBefore)

@@ -232,7 +232,7 @@ void RtfWriter::writeTable(QTextTable* table)
     const QList<QTextLength> widths = format.columnWidthConstraints();
     const int textWidth = document_.pageLayout().textWidth();
     const int border = format.border() > 0 && format.borderStyle() != QTextFrameFormat::BorderStyle_None
-                           ? std::max(1, int(std::lround(format.border())))
+                           ? std::max(1, int(std::lround(format.border() * kTwipsPerScaledUnit)))
                            : 0;
     for (int row = 0; row < table->rows(); ++row) {
         word("trowd");
@@ -253,7 +253,7 @@ void RtfWriter::writeTable(QTextTable* table)
                 word("clcbpat", colorIndex(shade));
             int width = textWidth / std::max(table->columns(), 1);
             if (column < widths.size() && widths[column].type() == QTextLength::FixedLength)
-                width = int(std::lround(widths[column].rawValue()));
+                width = int(std::lround(widths[column].rawValue() * kTwipsPerScaledUnit));
             else if (column < widths.size() && widths[column].type() == QTextLength::PercentageLength)
                 width = int(std::lround(textWidth * widths[column].rawValue() / 100.0));
             right += std::max(width, 1);
@@ -308,8 +308,11 @@ void RtfWriter::writeBlock(const QTextBlock& block, bool inTable, const char* en
         writeText(fragment.text(), format.intProperty(kRtfFontCharset));
     }
     // The paragraph mark's own formatting: the height of an empty paragraph.
-    const RunProps mark = runProps(block.charFormat());
-    if (first || !(mark == current))
+    // A table cell's first paragraph has the cell's mark instead, which
+    // holds no character formatting of the text.
+    const bool cellMark = block.charFormat().objectType() == QTextFormat::TableCellObject;
+    const RunProps mark = runProps(cellMark ? QTextCharFormat() : block.charFormat());
+    if (first || (!cellMark && !(mark == current)))
         writeRunProps(mark);
     word(endWord);
     newLine();
@@ -346,11 +349,11 @@ void RtfWriter::writeParagraphFormat(const QTextBlockFormat& format, bool inTabl
         }
         break;
     case QTextBlockFormat::MinimumHeight:
-        word("sl", twips(format.lineHeight()));
+        word("sl", twips(format.lineHeight() * kTwipsPerScaledUnit));
         word("slmult", 0);
         break;
     case QTextBlockFormat::FixedHeight:
-        word("sl", -twips(format.lineHeight()));
+        word("sl", -twips(format.lineHeight() * kTwipsPerScaledUnit));
         word("slmult", 0);
         break;
     default:
@@ -363,7 +366,7 @@ void RtfWriter::writeParagraphFormat(const QTextBlockFormat& format, bool inTabl
             word("tqc");
         else if (tab.type == QTextOption::DelimiterTab)
             word("tqdec");
-        word("tx", twips(tab.position));
+        word("tx", twips(tab.position * kTwipsPerScaledUnit));
     }
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         word("pagebb");
