@@ -178,8 +178,12 @@ void ReplaceTokens(platform::RichTextDocument& document, const RecordValues& rec
         values[size_t(field.mergeOrder)] = valueOf(field, record);
         inOrder[size_t(field.mergeOrder)] = &field;
     }
+    // One edit: the document is laid out once, after the last field.
+    QTextCursor edit(&document.document());
+    edit.beginEditBlock();
     for (size_t i = 0; i < inOrder.size(); ++i)
         DoMerge(document, QLatin1String(inOrder[i]->name), values[i]);
+    edit.endEditBlock();
     document.relayout();
 }
 

@@ -189,10 +189,13 @@ void RecordingEngine::drawTextItem(const QPointF& origin, const QTextItem& item)
     }
     qsizetype seen = 0;
     qsizetype i = 0;
+    double advance = 0;  // of the text before i, measured piece by piece
+    const double space = metrics.horizontalAdvance(QLatin1Char(' '));
     while (i < text.size()) {
         if (text[i] == QLatin1Char(' ')) {
             if (i > firstWord && i < lastWord)
                 ++seen;
+            advance += space;
             ++i;
             continue;
         }
@@ -200,8 +203,9 @@ void RecordingEngine::drawTextItem(const QPointF& origin, const QTextItem& item)
         while (end < text.size() && text[end] != QLatin1Char(' '))
             ++end;
         const QString word = text.mid(i, end - i);
-        const double x = at.x() + metrics.horizontalAdvance(text.left(i)) + extra * double(seen) / double(gaps);
-        emitText(word, x, at.y(), metrics.horizontalAdvance(word), font);
+        const double width = metrics.horizontalAdvance(word);
+        emitText(word, at.x() + advance + extra * double(seen) / double(gaps), at.y(), width, font);
+        advance += width;
         i = end;
     }
 }

@@ -1127,17 +1127,26 @@ std::optional<QString> readRtf(QByteArrayView rtf, RichTextDocument& document)
     const PageLayoutTwips previousLayout = document.pageLayout();
     std::optional<QString> failure;
     document.clear();
+    // One edit: the document is laid out once, at the end, not after every
+    // piece of text.
+    QTextCursor edit(&document.document());
+    edit.beginEditBlock();
     try {
         RtfParser parser(rtf, document);
         const PageLayoutTwips layout = parser.run();
         failure = layoutProblem(layout);
-        if (!failure)
+        if (!failure) {
+            edit.endEditBlock();
             document.setPageLayout(layout);
+            edit.beginEditBlock();
+        }
     } catch (const RtfFailure& refused) {
         failure = refused.reason;
     }
     if (failure) {
+        edit.endEditBlock();
         document.clear();
+        edit.beginEditBlock();
         if (!previous.isEmpty()) {
             // The writer's own text; should it ever be refused, the document
             // stays empty rather than half read.
@@ -1148,8 +1157,10 @@ std::optional<QString> readRtf(QByteArrayView rtf, RichTextDocument& document)
                 document.clear();
             }
         }
-        document.setPageLayout(previousLayout);
     }
+    edit.endEditBlock();
+    if (failure)
+        document.setPageLayout(previousLayout);
     return failure;
 }
 
