@@ -12,6 +12,13 @@
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/richtext/Rtf.h"
 
+// Qt and the font libraries keep caches for the life of the process, which
+// the leak checker would report at exit; leaks of our own code still count.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt6Gui.so\nleak:libQt6Core.so\nleak:libfontconfig.so\nleak:libfreetype.so\nleak:libglib\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

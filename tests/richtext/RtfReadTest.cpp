@@ -180,3 +180,14 @@ TEST(RtfRead, OutOfRangeNumbersAndUnicodeDoNotBreakTheText)
               std::nullopt);
     EXPECT_EQ(document.document().toPlainText(), QStringLiteral("a\ufffdbcdA"));
 }
+
+TEST(RtfRead, TextBeforeTheClosingBraceIsTheLastParagraph)
+{
+    // Found by the fuzzer: text still open when the document's group closed.
+    for (const QByteArray& rtf : {QByteArray("{\\rtf1 no final par}"), QByteArray("{\\rtf1 one\\par two}"),
+                                 QByteArray("{\\rtf1{\\fonttbl\\'ba{\\f0\\fswiss\\f}harset0 Arial;}tail}")}) {
+        RichTextDocument document;
+        EXPECT_EQ(platform::readRtf(rtf, document), std::nullopt) << rtf.toStdString();
+        EXPECT_FALSE(document.document().lastBlock().text().isEmpty()) << rtf.toStdString();
+    }
+}

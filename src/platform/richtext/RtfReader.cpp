@@ -303,16 +303,18 @@ void RtfParser::closeGroup()
 {
     flushBytes();
     skipChars_ = 0;
+    if (stack_.size() == 1) {  // the document's own group: the end of the text
+        finish();
+        stack_.pop_back();
+        done_ = true;
+        return;
+    }
     const Group closing = top();
     stack_.pop_back();
-    if (closing.dest == Dest::Picture && (stack_.empty() || top().dest != Dest::Picture))
+    if (closing.dest == Dest::Picture && top().dest != Dest::Picture)
         insertPicture();
     if (closing.dest == Dest::FontTable && closing.fontEntryGroup)
         commitFontEntry();
-    if (stack_.empty()) {
-        finish();
-        done_ = true;
-    }
 }
 
 void RtfParser::controlWord()
@@ -585,7 +587,11 @@ void RtfParser::commitFontEntry()
     if (int(fonts_.size()) >= RtfLimits::kMaxFonts && !fonts_.count(fontNumber_))
         fail(QStringLiteral("The RTF text's font table has more than %1 fonts.").arg(RtfLimits::kMaxFonts));
     FontEntry entry = fontEntry_;
-    entry.name = Cp1252::decode(std::string_view(fontName_.constData(), size_t(fontName_.size()))).trimmed();
+    // A font's name is printable text; tabs and other control characters
+    // in it are dropped.
+    QString name = Cp1252::decode(std::string_view(fontName_.constData(), size_t(fontName_.size())));
+    name.removeIf([](QChar c) { return !c.isPrint(); });
+    entry.name = name.trimmed();
     if (entry.name.isEmpty())
         entry.name = RichTextDocument::defaultFont().family();
     fonts_[fontNumber_] = entry;

@@ -41,6 +41,21 @@ struct RunProps {
     friend bool operator==(const RunProps&, const RunProps&) = default;
 };
 
+// A font's name as the font table can hold it: printable characters of
+// code page 1252 ('?' for others), no ';' (which ends an entry), no blanks
+// around it.
+QString fontTableName(const QString& family)
+{
+    QString name;
+    for (const QChar c : family) {
+        if (!c.isPrint())
+            continue;
+        name += c == QLatin1Char(';') ? QLatin1Char(' ') : Cp1252::canEncode(QString(c)) ? c : QLatin1Char('?');
+    }
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("Times New Roman") : name;
+}
+
 class RtfWriter {
 public:
     explicit RtfWriter(const RichTextDocument& document) : document_(document) {}
@@ -95,9 +110,7 @@ QByteArray RtfWriter::write()
         word("f", qint64(i));
         word(kKinds[std::clamp(fonts_[i].kind, 0, 7)]);
         word("fcharset", fonts_[i].charset);
-        QString name = fonts_[i].name;
-        name.replace(QLatin1Char(';'), QLatin1Char(' '));
-        writeText(name, 0);
+        writeText(fonts_[i].name, 0);
         raw(";}");
     }
     raw("}");
@@ -163,8 +176,9 @@ int RtfWriter::fontIndex(const QTextCharFormat& format)
 {
     FontKey key;
     const QStringList families = format.fontFamilies().toStringList();
-    key.name = families.isEmpty() || families.first().isEmpty() ? document_.document().defaultFont().family()
-                                                                 : families.first();
+    key.name = fontTableName(families.isEmpty() || families.first().isEmpty()
+                                 ? document_.document().defaultFont().family()
+                                 : families.first());
     key.charset = format.intProperty(kRtfFontCharset);
     key.kind = format.intProperty(kRtfFontKind);
     for (size_t i = 0; i < fonts_.size(); ++i) {
