@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 
 #include "LetterTestSupport.h"
@@ -88,6 +89,27 @@ T* child(QWidget* window, const char* name)
     return found;
 }
 
+// Runs `act` on the print status window once it is shown, and clicks its OK
+// once the run has ended. Both poll, so that neither waits inside the run.
+void onPrintStatus(std::function<void(letters::TLetterPrint*)> act)
+{
+    whenModal<letters::TLetterPrint>(std::move(act));
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries] {
+        auto* status = qobject_cast<letters::TLetterPrint*>(QApplication::activeModalWidget());
+        QPushButton* button = status ? status->findChild<QPushButton*>(QStringLiteral("CancelButton")) : nullptr;
+        if ((button && button->text() == QLatin1String("OK")) || ++*tries > 3000) {
+            timer->stop();
+            timer->deleteLater();
+            if (button && button->text() == QLatin1String("OK"))
+                button->click();
+        }
+    });
+    timer->start();
+}
+
 }  // namespace
 
 TEST_F(LettersWindowTest, TheMainWindowOffersPrintLetters)
@@ -138,15 +160,21 @@ TEST_F(LettersWindowTest, AllRecordsPrintsEveryUndeletedRecordAndPutsFilterAndRe
         EXPECT_TRUE(child<QRadioButton>(window, "rbQFilter")->isEnabled());
         child<QRadioButton>(window, "rbQAll")->setChecked(true);
         child<QSpinBox>(window, "NumberofEachLabel")->setValue(2);
-        whenModal<letters::TLetterPrint>([](letters::TLetterPrint* status) {
-            QPushButton* button = child<QPushButton>(status, "CancelButton");
-            for (int i = 0; i < 1000 && button->text() != "OK"; ++i)
-                QTest::qWait(10);
-            EXPECT_EQ(child<QLabel>(status, "StatusLabel")->text(), "Letter Print Completed!");
-            EXPECT_EQ(status->pagesPrinted(), 8);
-            button->click();
+        letters::RunOutcome outcome = letters::RunOutcome::Failed;
+        int pages = 0;
+        QString label;
+        window->setBeforePrintRun([&](letters::TLetterPrint& status) {
+            QObject::connect(&status, &QDialog::finished, [&] {
+                outcome = status.outcome();
+                pages = status.pagesPrinted();
+                label = child<QLabel>(&status, "StatusLabel")->text();
+            });
         });
+        onPrintStatus([](letters::TLetterPrint*) {});
         child<QPushButton>(window, "PrintNow")->click();
+        EXPECT_EQ(outcome, letters::RunOutcome::Completed);
+        EXPECT_EQ(label, "Letter Print Completed!");
+        EXPECT_EQ(pages, 8);
     });
     EXPECT_EQ(pdfPageCount(pdf), 8);
     const QString text = pdfText(pdf);
@@ -175,12 +203,7 @@ TEST_F(LettersWindowTest, StartFromTheCurrentRecordPrintsItAndTheRecordsAfterIt)
     inLettersWindow([&](TqPLetters* window) {
         child<QRadioButton>(window, "rbQAll")->setChecked(true);
         child<QCheckBox>(window, "StartCurrentCheck")->setChecked(true);
-        whenModal<letters::TLetterPrint>([](letters::TLetterPrint* status) {
-            QPushButton* button = child<QPushButton>(status, "CancelButton");
-            for (int i = 0; i < 1000 && button->text() != "OK"; ++i)
-                QTest::qWait(10);
-            button->click();
-        });
+        onPrintStatus([](letters::TLetterPrint*) {});
         child<QPushButton>(window, "PrintNow")->click();
     });
     QStringList printed;
@@ -305,4 +328,41 @@ TEST_F(LettersWindowTest, PreviewZoomsPagesAndMovesThroughTheRecords)
     EXPECT_TRUE(preview.RTFFinal().document().toPlainText().startsWith(last));
     preview.accept();
     EXPECT_EQ(merged(), last);
+}
+
+// Cancel is seen after the current record's letter; No goes on, Yes
+// discards what was not printed.
+TEST_F(LettersWindowTest, CancelAsksAndYesDiscardsTheRest)
+{
+    app::TAddressMain& main = start();
+    for (const bool yes : {false, true}) {
+        main.TableQPW().first();
+        const QString pdf = home_.path() + (yes ? QStringLiteral("yes.pdf") : QStringLiteral("no.pdf"));
+        user_.answerFile(pdf);
+        if (yes)
+            user_.answerYes();
+        else
+            user_.answerNo();
+        letters::TLetterPrint status(main, &main);
+        makeLetter(status.Template(), {QStringLiteral("Dear [First],")});
+        // Cancel while the first record's letter prints: seen after it.
+        bool clicked = false;
+        status.setPageObserver([&](const platform::PageStream&) {
+            if (!std::exchange(clicked, true))
+                child<QPushButton>(&status, "CancelButton")->click();
+        });
+        onPrintStatus([](letters::TLetterPrint*) {});
+        status.exec();
+        EXPECT_EQ(user_.messageTexts().last(), "Cancel print job?");
+        if (yes) {
+            EXPECT_EQ(status.outcome(), letters::RunOutcome::Canceled);
+            EXPECT_EQ(child<QLabel>(&status, "StatusLabel")->text(), "Letter Print Canceled!");
+            EXPECT_FALSE(QFile::exists(pdf));
+        } else {
+            EXPECT_EQ(status.outcome(), letters::RunOutcome::Completed);
+            EXPECT_EQ(status.pagesPrinted(), 4);
+            EXPECT_EQ(pdfPageCount(pdf), 4);
+        }
+    }
+    EXPECT_TRUE(user_.problems().isEmpty()) << user_.problems().join("\n").toStdString();
 }
