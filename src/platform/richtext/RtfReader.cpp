@@ -426,6 +426,8 @@ void RtfParser::controlSymbol(char symbol)
     if (dest == Dest::FontTable) {
         if (symbol == '\\' || symbol == '{' || symbol == '}')
             fontName_.append(symbol);
+        else if (symbol == '~')
+            fontName_.append(' ');
         return;
     }
     if (dest != Dest::Body)

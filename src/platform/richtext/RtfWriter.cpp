@@ -42,15 +42,18 @@ struct RunProps {
 };
 
 // A font's name as the font table can hold it: printable characters of
-// code page 1252 ('?' for others), no ';' (which ends an entry), no blanks
-// around it.
+// code page 1252 ('?' for others), plain blanks, no ';' (which ends an
+// entry), no blanks around it.
 QString fontTableName(const QString& family)
 {
     QString name;
     for (const QChar c : family) {
         if (!c.isPrint())
             continue;
-        name += c == QLatin1Char(';') ? QLatin1Char(' ') : Cp1252::canEncode(QString(c)) ? c : QLatin1Char('?');
+        if (c == QLatin1Char(';') || c == QChar(0x00A0))
+            name += QLatin1Char(' ');  // ';' would end the entry; a hard blank is written as \~
+        else
+            name += Cp1252::canEncode(QString(c)) ? c : QLatin1Char('?');
     }
     name = name.trimmed();
     return name.isEmpty() ? QStringLiteral("Times New Roman") : name;
