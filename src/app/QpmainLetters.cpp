@@ -1,7 +1,6 @@
 // TAddressMain: the form letters command ("Print Le&tters", the Letters
 // button): the printer check, the hand-off of the address table to the
 // letters window, and the printer put back afterwards.
-#include <QAction>
 #include <QMenu>
 #include <QToolButton>
 
@@ -19,11 +18,6 @@ void TAddressMain::createLettersCommands()
     addMenuAction(PrintMenu, "mnuPrintLetters", QStringLiteral("Print Le&tters"), [this] { LettersButtonClick(); },
                   QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(LettersButton, &QToolButton::clicked, this, [this] { runCommand([this] { LettersButtonClick(); }); });
-    hiddenUntilBuilt_.remove(LettersButton);
-    LettersButton->show();
-    if (QAction* action = toolBarActions_.value(LettersButton))
-        action->setVisible(true);
-    PrintMenu->menuAction()->setVisible(true);
 }
 
 void TAddressMain::LettersButtonClick()

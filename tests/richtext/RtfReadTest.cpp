@@ -191,3 +191,15 @@ TEST(RtfRead, TextBeforeTheClosingBraceIsTheLastParagraph)
         EXPECT_FALSE(document.document().lastBlock().text().isEmpty()) << rtf.toStdString();
     }
 }
+
+TEST(RtfRead, CharactersThatAreNoTextAreDropped)
+{
+    // Control characters and the marks a QTextDocument takes for structure
+    // (found by the fuzzer: a \\u13 made a paragraph the writer could not
+    // give back).
+    RichTextDocument document;
+    ASSERT_EQ(platform::readRtf("{\\rtf1 a\\u13?b\\u10?c\\u8233?d\\u-3?e\\u-1072?f\\u1?g\\'01h\\u9?i\\par}", document),
+              std::nullopt);
+    EXPECT_EQ(document.document().blockCount(), 1);
+    EXPECT_EQ(document.document().toPlainText(), "abcdefgh\ti");
+}

@@ -11,6 +11,10 @@
 // the writer and the reader, so that a copy holds exactly what a stored
 // letter would. Drawing a page: PageRecorder.h.
 //
+// A view that shows the document (an editor) must leave the layout's paint
+// device as it is and scale its painting (1440 layout units to the inch),
+// or the lines would break differently on the screen than on paper.
+//
 // Ownership: the object owns its QTextDocument. Not copyable. Not
 // thread-safe. Requires: a QGuiApplication exists.
 #include "platform/richtext/PageLayoutTwips.h"

@@ -899,15 +899,28 @@ void RtfParser::flushBytes()
     appendText(decode(bytes, bytesCodePage_));
 }
 
+// Characters no text holds: control characters but the tab, and those a
+// QTextDocument takes for structure (paragraph and frame marks, objects).
+bool isTextCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x20 || u == u'\t') && u != 0x7F && u != QChar::ParagraphSeparator
+        && u != QChar::ObjectReplacementCharacter && u != 0xFDD0 && u != 0xFDD1;
+}
+
 void RtfParser::appendText(const QString& text)
 {
     if (stack_.back().chars.hidden || stack_.back().dest != Dest::Body)
+        return;
+    QString clean = text;
+    clean.removeIf([](QChar c) { return !isTextCharacter(c); });
+    if (clean.isEmpty())
         return;
     beginContent();
     if (!text_.isEmpty() && !(textProps_ == stack_.back().chars))
         flushText();
     textProps_ = stack_.back().chars;
-    text_ += text;
+    text_ += clean;
 }
 
 void RtfParser::flushText()
@@ -952,9 +965,18 @@ void RtfParser::enterTableRow()
         // paragraph of the text. (One before a table that starts the
         // document stays: a QTextDocument always has a block there.)
         const QTextBlock before = table_->cellAt(0, 0).firstCursorPosition().block().previous();
-        if (before.isValid() && before.length() == 1 && before.previous().isValid()
-            && !QTextCursor(before.previous()).currentTable()) {
+        const QTextBlock kept = before.isValid() ? before.previous() : QTextBlock();
+        if (before.length() == 1 && kept.isValid() && !QTextCursor(kept).currentTable()) {
+            // The paragraph before keeps its own formats, whichever mark
+            // the merge leaves.
+            const int position = kept.position();
+            const QTextBlockFormat blockFormat = kept.blockFormat();
+            const QTextCharFormat markFormat = kept.charFormat();
             QTextCursor(before).deletePreviousChar();
+            QTextCursor restore(&target_.document());
+            restore.setPosition(position);
+            restore.setBlockFormat(blockFormat);
+            restore.setBlockCharFormat(markFormat);
         }
     } else {
         table_->appendRows(1);

@@ -10,6 +10,7 @@
 #include "platform/richtext/RichTextFormats.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -325,11 +326,14 @@ void RtfWriter::writeBlock(const QTextBlock& block, bool inTable, const char* en
         writeText(fragment.text(), format.intProperty(kRtfFontCharset));
     }
     // The paragraph mark's own formatting: the height of an empty paragraph.
-    // A table cell's first paragraph has the cell's mark instead, which
-    // holds no character formatting of the text.
-    const bool cellMark = block.charFormat().objectType() == QTextFormat::TableCellObject;
-    const RunProps mark = runProps(cellMark ? QTextCharFormat() : block.charFormat());
-    if (first || (!cellMark && !(mark == current)))
+    // A table cell's first paragraph, and the paragraph after a table, begin
+    // with the cell's or the table's mark instead, which holds no character
+    // formatting of the text (Qt keeps none there).
+    const QTextBlock previous = block.previous();
+    const bool foreignMark = block.charFormat().objectType() == QTextFormat::TableCellObject
+        || (previous.isValid() && QTextCursor(previous).currentTable() && !QTextCursor(block).currentTable());
+    const RunProps mark = runProps(foreignMark ? QTextCharFormat() : block.charFormat());
+    if (first || (!foreignMark && !(mark == current)))
         writeRunProps(mark);
     word(endWord);
     newLine();
@@ -447,8 +451,9 @@ void RtfWriter::writeText(const QString& text, int charset)
             case 0x2011: raw("\\_"); continue;
             default: break;
             }
-            if (u < 0x20 || u == 0x7F || u == QChar::ObjectReplacementCharacter)
-                continue;  // control characters are no text
+            if (u < 0x20 || u == 0x7F || u == QChar::ObjectReplacementCharacter || u == QChar::ParagraphSeparator
+                || u == 0xFDD0 || u == 0xFDD1)
+                continue;  // control characters and structure marks are no text
             const std::optional<std::string> byte = ansi ? Cp1252::tryEncode(QString(c)) : std::nullopt;
             if (byte && byte->size() == 1) {
                 raw(QByteArrayLiteral("\\'") + QByteArray::number(uchar((*byte)[0]), 16).rightJustified(2, '0'));
