@@ -198,7 +198,7 @@ TEST(RtfRead, CharactersThatAreNoTextAreDropped)
     // (found by the fuzzer: a \\u13 made a paragraph the writer could not
     // give back).
     RichTextDocument document;
-    ASSERT_EQ(platform::readRtf("{\\rtf1 a\\u13?b\\u10?c\\u8233?d\\u-3?e\\u-1072?f\\u1?g\\'01h\\u9?i\\par}", document),
+    ASSERT_EQ(platform::readRtf("{\\rtf1 a\\u13?b\\u10?c\\u8233?d\\u-4?e\\u-560?f\\u1?g\\'01h\\u9?i\\par}", document),
               std::nullopt);
     EXPECT_EQ(document.document().blockCount(), 1);
     EXPECT_EQ(document.document().toPlainText(), "abcdefgh\ti");
