@@ -802,7 +802,7 @@ bool RtfParser::tableWord(const QByteArray& word, int param)
         rowBorders_ = false;
     } else if (word == "cellx") {
         if (int(cellRights_.size()) < RtfLimits::kMaxTableColumns) {
-            cellRights_.push_back(std::clamp(param, -PageLayoutTwips::kMaxPaperTwips, PageLayoutTwips::kMaxPaperTwips));
+            cellRights_.push_back(param);
             const bool shaded = pendingShade_ > 0 && pendingShade_ < int(colors_.size());
             cellShades_.push_back(shaded ? colors_[size_t(pendingShade_)] : QColor());
         }
@@ -988,10 +988,12 @@ void RtfParser::enterTableRow()
     QTextTableFormat format = table_->format();
     if (!cellRights_.empty() && format.columnWidthConstraints().size() != table_->columns()) {
         QList<QTextLength> widths;
-        int left = 0;
+        qint64 left = 0;
         for (int i = 0; i < table_->columns(); ++i) {
-            const int right = i < int(cellRights_.size()) ? cellRights_[size_t(i)] : left + 1440;
-            widths.append(QTextLength(QTextLength::FixedLength, std::max(right - left, 1) / kTwipsPerScaledUnit));
+            const qint64 right = i < int(cellRights_.size()) ? cellRights_[size_t(i)] : left + 1440;
+            // A column is at least a twip and at most the largest page wide.
+            const qint64 width = std::clamp<qint64>(right - left, 1, PageLayoutTwips::kMaxPaperTwips);
+            widths.append(QTextLength(QTextLength::FixedLength, double(width) / kTwipsPerScaledUnit));
             left = right;
         }
         format.setColumnWidthConstraints(widths);

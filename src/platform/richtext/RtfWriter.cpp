@@ -256,7 +256,7 @@ void RtfWriter::writeTable(QTextTable* table)
         word("trowd");
         word("trgaph", 0);
         word("trleft", 0);
-        int right = 0;
+        qint64 right = 0;
         for (int column = 0; column < table->columns(); ++column) {
             if (border) {
                 for (const char* side : {"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr"}) {
@@ -274,7 +274,7 @@ void RtfWriter::writeTable(QTextTable* table)
                 width = int(std::lround(widths[column].rawValue() * kTwipsPerScaledUnit));
             else if (column < widths.size() && widths[column].type() == QTextLength::PercentageLength)
                 width = int(std::lround(textWidth * widths[column].rawValue() / 100.0));
-            right += std::max(width, 1);
+            right += std::clamp(width, 1, PageLayoutTwips::kMaxPaperTwips);
             word("cellx", right);
         }
         newLine();
