@@ -4,6 +4,9 @@
 //
 // Targets (this machine class: 2 shared cores, RelWithDebInfo):
 //   BM_LettersToPdf/10000    10,000 merged one-page letters to one PDF  <= 20 s
+//     (measured: 44 s of processor time, 110 s wall on a machine shared
+//     with a fuzzer and other builds — the target is not met; the layout
+//     of each merged letter and its text in the PDF take most of it)
 //   memory: flat in the number of letters — the peak-RSS growth of
 //   /10000 stays near that of /1000.
 //   BM_PreviewFirstPage      copy, merge and draw the first page        <= 200 ms

@@ -178,11 +178,19 @@ void ReplaceTokens(platform::RichTextDocument& document, const RecordValues& rec
         values[size_t(field.mergeOrder)] = valueOf(field, record);
         inOrder[size_t(field.mergeOrder)] = &field;
     }
-    // One edit: the document is laid out once, after the last field.
+    // One edit: the document is laid out once, after the last field. A
+    // field that is nowhere in the text (as it stands after the fields
+    // before it) is not searched for.
     QTextCursor edit(&document.document());
     edit.beginEditBlock();
-    for (size_t i = 0; i < inOrder.size(); ++i)
-        DoMerge(document, QLatin1String(inOrder[i]->name), values[i]);
+    QString text = document.document().toRawText().toCaseFolded();
+    for (size_t i = 0; i < inOrder.size(); ++i) {
+        const QString name = QLatin1String(inOrder[i]->name);
+        if (!text.contains((QLatin1Char('[') + name + QLatin1Char(']')).toCaseFolded()))
+            continue;
+        DoMerge(document, name, values[i]);
+        text = document.document().toRawText().toCaseFolded();
+    }
     edit.endEditBlock();
     document.relayout();
 }

@@ -83,7 +83,6 @@ public:
     PreviewPaintBox(TRTFPreviewForm& form, QWidget* parent) : QWidget(parent), form_(form)
     {
         setObjectName(QStringLiteral("PaintBox1"));
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
 
 protected:
@@ -153,7 +152,6 @@ void TRTFPreviewForm::createControls()
     const QStyle* look = style();
     sbZoomIn = toolButton(BottomBar, "sbZoomIn", look->standardIcon(QStyle::SP_ArrowUp),
                           QStringLiteral("Click here to Zoom in."));
-    sbZoomIn->setText(QStringLiteral("+"));
     sbZoomOut = toolButton(BottomBar, "sbZoomOut", look->standardIcon(QStyle::SP_ArrowDown),
                            QStringLiteral("Click here to Zoom out."));
     sbZoomPage = toolButton(BottomBar, "sbZoomPage", look->standardIcon(QStyle::SP_FileIcon),

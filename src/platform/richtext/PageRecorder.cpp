@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -63,6 +65,8 @@ private:
     // empty when none does.
     QRectF onPage(const QRectF& twips) const;
     void useFont(const ReportFont& font);
+    // The font's metrics on the layout device, made once per font a page uses.
+    const QFontMetricsF& metricsOf(const QFont& font);
     void usePen();
     void useBrush(const ReportBrush& brush);
     void emitText(const QString& text, double x, double y, double width, const ReportFont& font);
@@ -77,6 +81,7 @@ private:
     QBrush brush_;
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
     std::uint32_t font_ = kNone;
+    std::vector<std::pair<QFont, QFontMetricsF>> metrics_;
     std::uint32_t penRef_ = kNone;
     std::uint32_t brushRef_ = kNone;
 };
@@ -101,6 +106,15 @@ QRectF RecordingEngine::onPage(const QRectF& twips) const
     if (bottom <= top && twips.height() > 0)
         return QRectF();
     return QRectF(QPointF(inchX(twips.left()), inchY(top)), QPointF(inchX(twips.right()), inchY(std::max(bottom, top))));
+}
+
+const QFontMetricsF& RecordingEngine::metricsOf(const QFont& font)
+{
+    for (const auto& [known, metrics] : metrics_)
+        if (known == font)
+            return metrics;
+    metrics_.emplace_back(font, QFontMetricsF(font, &TwipsDevice::layoutDevice()));
+    return metrics_.back().second;
 }
 
 void RecordingEngine::useFont(const ReportFont& font)
@@ -171,7 +185,7 @@ void RecordingEngine::drawTextItem(const QPointF& origin, const QTextItem& item)
 
     // A justified line is wider than its text: its words are placed one by
     // one, the extra room shared out between the spaces as the layout did.
-    const QFontMetricsF metrics(qfont, &TwipsDevice::layoutDevice());
+    const QFontMetricsF& metrics = metricsOf(qfont);
     const double natural = metrics.horizontalAdvance(text);
     const double extra = item.width() - natural;
     const qsizetype firstWord = std::distance(text.cbegin(), std::find_if(text.cbegin(), text.cend(), [](QChar c) {
