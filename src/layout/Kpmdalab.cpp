@@ -1,0 +1,62 @@
+#include "layout/Kpmdalab.h"
+
+#include "layout/AddressBlock.h"
+#include "layout/LayoutSurface.h"
+#include "layout/PropertyRows.h"
+
+namespace layout {
+
+const PropertyTable& TKDMultiLineAddressLabel::properties() const
+{
+    using T = TKDMultiLineAddressLabel;
+    static const PropertyTable table(&TKMultiLineBaseLabel::properties(), {
+        rows::boolean<T>("UseName", &T::useName, &T::setUseName, std::nullopt),
+        rows::boolean<T>("UseTitle", &T::useTitle, &T::setUseTitle, std::nullopt),
+        rows::boolean<T>("UseCompany", &T::useCompany, &T::setUseCompany, std::nullopt),
+        rows::boolean<T>("UseStreet", &T::useStreet, &T::setUseStreet, std::nullopt),
+        rows::boolean<T>("UseStreet2", &T::useStreet2, &T::setUseStreet2, std::nullopt),
+        rows::boolean<T>("UseCityState", &T::useCityState, &T::setUseCityState, std::nullopt),
+        rows::boolean<T>("UseZip", &T::useZip, &T::setUseZip, std::nullopt),
+        rows::boolean<T>("UsePhone", &T::usePhone, &T::setUsePhone, std::nullopt),
+        rows::boolean<T>("UseCountry", &T::useCountry, &T::setUseCountry, std::nullopt),
+        rows::enumeration<T, TZipFormatOptions>("ZipOptions", &T::zipOptions, &T::setZipOptions, std::nullopt),
+        rows::boolean<T>("UpperCase", &T::upperCase, &T::setUpperCase, std::nullopt),
+    });
+    return table;
+}
+
+void TKDMultiLineAddressLabel::DisplayData()
+{
+    QStringList lines;
+    if (displayDataValues() || printing())
+        lines = composeAddress(readAddressValues(surface() ? surface()->DataSet() : nullptr), switches_);
+    else
+        lines.append(QStringLiteral("[Address Label]"));
+    showItems(lines);
+    // A word-wrapped block shows and prints its wrapped lines: wrap this
+    // record's, not keep an earlier record's.
+    if (wordWrap())
+        RewrapLines();
+}
+
+void TKDMultiLineAddressLabel::editLayout()
+{
+    LayoutSurface* on = surface();
+    ObjectDialogs* dialogs = on ? on->dialogs() : nullptr;
+    if (!dialogs)
+        return;
+    if (const std::optional<AddressSwitches> chosen = dialogs->editAddressLayout(switches_)) {
+        switches_ = *chosen;
+        on->RefreshData();
+        Changed();
+    }
+}
+
+void TKDMultiLineAddressLabel::buildMenu(MenuItem& menu)
+{
+    TKMultiLineBaseLabel::buildMenu(menu);
+    menu.addSeparator();
+    menu.add(QStringLiteral("Address Layout"), [this] { editLayout(); });
+}
+
+}  // namespace layout

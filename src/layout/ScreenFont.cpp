@@ -1,0 +1,62 @@
+#include "layout/ScreenFont.h"
+
+#include "platform/print/FontCache.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <memory>
+
+namespace layout {
+
+namespace {
+
+QFont makeFont(const LayoutFont& font, int pixels)
+{
+    QFont made(font.name);
+    made.setPixelSize(pixels);
+    made.setBold(font.bold);
+    made.setItalic(font.italic);
+    made.setUnderline(font.underline);
+    made.setStrikeOut(font.strikeOut);
+    return made;
+}
+
+}  // namespace
+
+ScreenFont::ScreenFont(const QFont& font) : font_(font), fontMetrics_(font)
+{
+    metrics_.ascent = fontMetrics_.ascent();
+    metrics_.descent = fontMetrics_.descent();
+    metrics_.height = metrics_.ascent + metrics_.descent;
+    metrics_.internalLeading = std::max(0, metrics_.height - font.pixelSize());
+    metrics_.externalLeading = std::max(0, fontMetrics_.leading());
+    metrics_.lineHeight = metrics_.height + metrics_.externalLeading;
+}
+
+int ScreenFont::zoomedPixelHeight(const LayoutFont& font, float scale)
+{
+    if (scale == 1.0f)
+        return font.pixelHeight();
+    const int points = truncate(static_cast<double>(static_cast<float>(font.size()) * scale));
+    return std::clamp(mulDiv(points, LayoutPpi, 72), 1, 32767);
+}
+
+const ScreenFont& ScreenFont::get(const LayoutFont& font, float scale)
+{
+    // The print layer registers the Liberation fonts for Arial and its kin.
+    static const bool substitutions = (platform::FontCache::instance(), true);
+    (void)substitutions;
+    static QHash<QString, std::shared_ptr<ScreenFont>> cache;
+
+    const int pixels = zoomedPixelHeight(font, scale);
+    const QString key = font.name + QLatin1Char('|') + QString::number(pixels) + QLatin1Char('|')
+        + QLatin1Char(font.bold ? 'b' : '-') + QLatin1Char(font.italic ? 'i' : '-')
+        + QLatin1Char(font.underline ? 'u' : '-') + QLatin1Char(font.strikeOut ? 's' : '-');
+    std::shared_ptr<ScreenFont>& slot = cache[key];
+    if (!slot)
+        slot = std::make_shared<ScreenFont>(makeFont(font, pixels));
+    return *slot;
+}
+
+}  // namespace layout
