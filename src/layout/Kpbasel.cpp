@@ -367,9 +367,14 @@ void TKBaseLabel::paintContent(QPainter& painter)
         painter.drawText(QPoint(0, ascent), caption_);
         painter.restore();
     };
+    // All three passes are drawn, shadow and highlight even at depth 0; a
+    // copy lying exactly under the main text is left out, as the main pass
+    // covers it (only smoothed glyph edges would show its colour).
     const TextLayout& t = layout_;
-    pass(t.shadow, t.shadowOrigin, colorShadow_);
-    pass(t.highlight, t.highlightOrigin, colorHighlight_);
+    if (t.shadow != t.main || t.shadowOrigin != t.mainOrigin)
+        pass(t.shadow, t.shadowOrigin, colorShadow_);
+    if (t.highlight != t.main || t.highlightOrigin != t.mainOrigin)
+        pass(t.highlight, t.highlightOrigin, colorHighlight_);
     pass(t.main, t.mainOrigin, font_.color);
 }
 

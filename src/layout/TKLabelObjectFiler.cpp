@@ -17,6 +17,28 @@ namespace layout {
 
 namespace {
 
+bool isIdentifier(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 63 || name[0].isDigit())
+        return false;
+    for (QChar c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+            return false;
+    }
+    return true;
+}
+
+// An object read keeps its stored name when that is an identifier no other
+// component of the owner has, so that a layout loaded and saved again is the
+// same file; otherwise (a paste, a clone, a name in use or no identifier) it
+// is named "Component" + the smallest free n.
+QString nameForObjectRead(const QString& stored, const ComponentOwner& names)
+{
+    if (isIdentifier(stored) && !names.hasName(stored))
+        return stored;
+    return names.uniqueName(QStringLiteral("Component"), 0);
+}
+
 std::unique_ptr<TKGraphicControl> readObject(StreamReader& reader, ComponentOwner& names, bool paste)
 {
     reader.readRecordSignature();
@@ -28,8 +50,7 @@ std::unique_ptr<TKGraphicControl> readObject(StreamReader& reader, ComponentOwne
     if (!object)
         reader.failAt(classAt, QString::fromLatin1(kClassNotFound).arg(decodeText(className)),
                       QStringLiteral("no layout object class of this name is registered"));
-    reader.readShortString();  // the stored name: every object read is named anew
-    const QString name = names.uniqueName(QStringLiteral("Component"), 0);
+    const QString name = nameForObjectRead(decodeText(reader.readShortString()), names);
     names.addName(name);
     object->setName(name);
 

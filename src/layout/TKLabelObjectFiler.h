@@ -8,10 +8,12 @@
 // Reading is all or nothing: a list is read whole into new objects before
 // any of them is put on a surface, so a damaged stream adds nothing and
 // throws StreamError with the reason ("Invalid stream format", "Class %s
-// not found", "Property does not exist", "Invalid property value"). Objects
-// read are named "Component" + n (the smallest n free in the surface's
-// owner), set up, given the surface's scale without rescaling, and put on
-// top in stream order; pasted objects move 15 pixels right and down.
+// not found", "Property does not exist", "Invalid property value"). An
+// object read keeps its stored name when no component of the surface's owner
+// has it (so that a layout loaded and saved is the same file), and is named
+// "Component" + n, the smallest n free, otherwise; objects are set up, given
+// the surface's scale without rescaling, and put on top in stream order;
+// pasted objects move 15 pixels right and down.
 //
 // Writing replaces a file only when the new one is written whole (a
 // temporary file renamed into place); failures throw xbase::Error.
