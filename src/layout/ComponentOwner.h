@@ -5,6 +5,7 @@
 // new ones: "Component" + n for objects read from a stream, "Special" + n for
 // objects drawn with a tool.
 #include <QHash>
+#include <QPair>
 #include <QString>
 
 namespace layout {
@@ -23,6 +24,10 @@ public:
 
 private:
     QHash<QString, int> names_;  // name -> how many objects carry it
+    // For a prefix and a first number, a number below which every name from
+    // the first on is taken, so that naming thousands of objects does not
+    // test the same names again and again.
+    mutable QHash<QPair<QString, int>, int> takenBelow_;
 };
 
 }  // namespace layout

@@ -131,7 +131,9 @@ TEST(LayoutStream, FontStylesAreWrittenInTheirOrder)
     font.strikeOut = true;
     label.setFont(font);
     const QByteArray bytes = layoutBytes({&label});
-    EXPECT_TRUE(bytes.contains("\x0a" "Font.Style" "\x0b\x06" "fsBold" "\x0b" "fsUnderline" "\x0b" "fsStrikeOut" "\x00"));
+    const QByteArray set = QByteArray("\x0a" "Font.Style" "\x0b\x06" "fsBold" "\x0b" "fsUnderline" "\x0b" "fsStrikeOut")
+        + QByteArray(1, '\0');
+    EXPECT_TRUE(bytes.contains(set));
 }
 
 // Every class, with values other than a new object's, read back into the
