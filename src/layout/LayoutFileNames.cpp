@@ -38,7 +38,7 @@ bool isLayoutFileName(const QString& name, LayoutKind kind)
 QString newLayoutFileName(const QString& folder, LayoutKind kind, const QStringList& taken)
 {
     QSet<QString> used;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         used.insert(name.toUpper());
     for (const QString& name : taken)
         used.insert(name.trimmed().toUpper());

@@ -25,7 +25,7 @@ QString SysdataDir();
 // letter case, with nothing before or after.
 bool isLayoutFileName(const QString& name, LayoutKind kind);
 // The first name from BIN00001 to BIN99999 with the kind's extension that no
-// file in `folder` has (in any letter case) and that no name in `taken` (the
+// file or folder in `folder` has (in any letter case) and that no name in `taken` (the
 // BINARY values of the layout table's rows, any case) holds, so that two rows
 // never share a file. Written in upper case. Empty when all are in use.
 QString newLayoutFileName(const QString& folder, LayoutKind kind, const QStringList& taken = {});
