@@ -38,7 +38,9 @@ int ScreenFont::zoomedPixelHeight(const LayoutFont& font, float scale)
 {
     if (scale == 1.0f)
         return font.pixelHeight();
-    const int points = truncate(static_cast<double>(static_cast<float>(font.size()) * scale));
+    // In double, as the original's extended arithmetic: 10 x 0.7f is 6.99...,
+    // so 6 points (in float it would round to 7).
+    const int points = truncate(font.size() * static_cast<double>(scale));
     return std::clamp(mulDiv(points, LayoutPpi, 72), 1, 32767);
 }
 
