@@ -300,15 +300,10 @@ void MetafilePlayer::play()
     applyTransform();
     applyPen();
     applyBrush();
-    try {
-        if (header_.kind == Metafile::Kind::Wmf)
-            playWmf();
-        else
-            playEmf();
-    } catch (const PictureError&) {
-        // parse() walked every record; a record whose parameters run past
-        // its own end stops the playing, as GDI stops at a bad record.
-    }
+    if (header_.kind == Metafile::Kind::Wmf)
+        playWmf();
+    else
+        playEmf();
     while (!saved_.empty()) {
         saved_.pop_back();
         painter_.restore();
@@ -326,7 +321,12 @@ void MetafilePlayer::playWmf()
         const int function = in.uint16(at + 4, "a record");
         if (function == kWmfEof)
             return;
-        wmfRecord(function, in, at, words * 2);
+        // parse() framed every record; one whose parameters do not fit it,
+        // or whose bitmap is refused, is left out like an unknown one.
+        try {
+            wmfRecord(function, in, at, words * 2);
+        } catch (const PictureError&) {
+        }
         at += words * 2;
     }
 }
@@ -340,9 +340,13 @@ void MetafilePlayer::playEmf()
         const qint64 size = in.uint32(at + 4, "a record");
         if (type == kEmrEof)
             return;
-        // Parameters are read only inside the record.
+        // Parameters are read only inside the record; a record whose
+        // parameters do not fit it, or whose bitmap is refused, is left out.
         const ByteReader record(in.bytes(0, at + size, "a record"), QStringLiteral("EMF"));
-        emfRecord(type, record, at, size);
+        try {
+            emfRecord(type, record, at, size);
+        } catch (const PictureError&) {
+        }
         at += size;
     }
 }
@@ -829,13 +833,15 @@ void MetafilePlayer::createObject(GdiObject object, std::optional<quint32> slot)
         return;
     }
     // WMF: the lowest free slot; when the table is full the object is lost,
-    // as GDI loses it.
-    for (std::optional<GdiObject>& entry : objects_) {
-        if (!entry) {
-            entry = std::move(object);
+    // as GDI loses it. Every slot below firstFree_ is taken.
+    for (std::size_t i = firstFree_; i < objects_.size(); ++i) {
+        if (!objects_[i]) {
+            objects_[i] = std::move(object);
+            firstFree_ = i + 1;
             return;
         }
     }
+    firstFree_ = objects_.size();
 }
 
 void MetafilePlayer::selectObject(quint32 index)
@@ -879,8 +885,10 @@ void MetafilePlayer::selectStockObject(quint32 index)
 
 void MetafilePlayer::deleteObject(quint32 index)
 {
-    if (index < objects_.size())
-        objects_[index].reset();
+    if (index >= objects_.size())
+        return;
+    objects_[index].reset();
+    firstFree_ = std::min<std::size_t>(firstFree_, index);
 }
 
 void MetafilePlayer::saveState()

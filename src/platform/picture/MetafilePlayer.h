@@ -122,6 +122,7 @@ private:
     State state_;
     std::vector<State> saved_;
     std::vector<std::optional<GdiObject>> objects_;
+    std::size_t firstFree_ = 0;  // no free slot below it (WMF)
     bool inPath_ = false;
     QPainterPath path_;
     qint64 pixelsLeft_ = kMaxBitmapPixels;
