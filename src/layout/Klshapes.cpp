@@ -28,7 +28,6 @@ const PropertyTable& TKLabelShapes::properties() const
 
 void TKLabelShapes::setTransparent(bool transparent)
 {
-    transparent_ = transparent;
     LayoutBrush changed = brush_;
     changed.style = transparent ? TBrushStyle::bsClear : TBrushStyle::bsSolid;
     setBrush(changed);
@@ -36,6 +35,9 @@ void TKLabelShapes::setTransparent(bool transparent)
 
 void TKLabelShapes::setBrush(const LayoutBrush& brush)
 {
+    // Transparent is the clear brush: the two never disagree, so that what
+    // is written reads back the same.
+    transparent_ = brush.style == TBrushStyle::bsClear;
     if (brush == brush_)
         return;
     brush_ = brush;
