@@ -204,12 +204,13 @@ void TKMultiLineBaseLabel::PrintObject(platform::ReportCanvas& canvas, double X,
         if (y >= bBottom)
             break;
         const int bandBottom = std::min(y + lineHeight, bBottom);
-        const int w = roundEven(canvas.textWidth(line) * dpiX);
         int offset = 0;
-        if (alignment_ == TAlignment::taRightJustify)
-            offset = (bRight - bLeft) - w - k;
-        else if (alignment_ == TAlignment::taCenter)
-            offset = (bRight - bLeft) / 2 + k - w / 2;
+        if (alignment_ != TAlignment::taLeftJustify) {
+            // Left-aligned lines need no width; measuring is most of the work.
+            const int w = roundEven(canvas.textWidth(line) * dpiX);
+            offset = alignment_ == TAlignment::taRightJustify ? (bRight - bLeft) - w - k
+                                                              : (bRight - bLeft) / 2 + k - w / 2;
+        }
         const QRectF clip(QPointF(bLeft / dpiX, y / dpiY), QPointF(bRight / dpiX, bandBottom / dpiY));
         canvas.textRect(clip, boxLeft + offset / dpiX, y / dpiY, line);
         y = bandBottom;

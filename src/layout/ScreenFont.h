@@ -11,7 +11,9 @@
 //                         layout: external + internal leading + character height)
 //
 // A text's top-left corner is the top of its cell: draw it with the baseline
-// at top + ascent. Widths are advances (horizontalAdvance), whole pixels.
+// at top + ascent. A text's width is the sum of its characters' advances in
+// whole pixels, without kerning, as Windows measures text extents; fonts are
+// drawn without kerning too, so that text takes the width it was given.
 // Arial, Times New Roman and Courier New are drawn by the Liberation fonts.
 //
 // The zoomed font: at a scale of 1 the stored character height; otherwise
@@ -24,6 +26,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
+
+#include <array>
 
 namespace layout {
 
@@ -45,14 +49,17 @@ public:
 
     const QFont& font() const { return font_; }
     const WinTextMetrics& metrics() const { return metrics_; }
-    int width(const QString& text) const { return fontMetrics_.horizontalAdvance(text); }
+    int width(const QString& text) const;
 
-    ScreenFont(const QFont& font);
+    explicit ScreenFont(const QFont& font);
 
 private:
+    int advance(QChar c) const;
+
     QFont font_;
     QFontMetrics fontMetrics_;
     WinTextMetrics metrics_;
+    mutable std::array<int, 256> advances_;  // of the first 256 characters; -1: not measured yet
 };
 
 }  // namespace layout

@@ -100,12 +100,12 @@ TEST_F(PrintPositions, TurnedTextPrintsWithTheFontTurned)
 {
     TKPLabel label;
     label.setBounds(10, 5, 142, 33);
-    label.setAngle(90);  // 33 x 142, then 18 x 32 by the layout
+    label.setAngle(90);  // 33 x 142, then 18 x 36 by the layout
     const std::vector<PageItem> items = print(label);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].font.rotation, 90);
     EXPECT_NEAR(items[0].x, at(X, 10), kExact);
-    EXPECT_NEAR(items[0].y, at(Y, 5 + 31), kExact);
+    EXPECT_NEAR(items[0].y, at(Y, 5 + 35), kExact);
     // The canvas is left unturned for the next object.
     EXPECT_EQ(recorder_.canvas().font().rotation, 0);
 }

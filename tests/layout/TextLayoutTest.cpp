@@ -55,8 +55,10 @@ TEST(ScreenFonts, MetricsOfTheLiberationFonts)
         EXPECT_EQ(m.lineHeight, c.lineHeight);
     }
     const ScreenFont& ten = ScreenFont::get(arial(-13));
-    EXPECT_EQ(ten.width(QStringLiteral("Text ")), 27);
-    EXPECT_EQ(ten.width(QStringLiteral("XXX")), 26);
+    // Advances add up without kerning, as Windows measures text.
+    EXPECT_EQ(ten.width(QStringLiteral("Text ")), 30);
+    EXPECT_EQ(ten.width(QStringLiteral("XXX")), 27);
+    EXPECT_EQ(ten.width(QStringLiteral("Te")), ten.width(QStringLiteral("T")) + ten.width(QStringLiteral("e")));
 }
 
 // A zoomed font is trunc(size × scale) points, back in pixels by MulDiv.
@@ -86,7 +88,7 @@ struct LayoutCase {
 };
 
 // The text layout of a new Text object (142 x 33, Arial 10, "Text": line
-// height 15, "Text " 27 pixels wide), pinned in pixels.
+// height 15, "Text " 30 pixels wide), pinned in pixels.
 TEST(TextLayout, AtEachAngleWithThreeDEffects)
 {
     const Effects3D plain;
@@ -101,19 +103,19 @@ TEST(TextLayout, AtEachAngleWithThreeDEffects)
         {"highlight 2 up left", 0, TAlignment::taLeftJustify, highlight2, {142, 20}, {2, 2, 142, 17},
          {2, 2, 142, 17}, {0, 0, 140, 15}, {2, 2}, {2, 2}, {0, 0}},
         {"right", 0, TAlignment::taRightJustify, plain, {142, 18}, {0, 0, 142, 15}, {0, 0, 142, 15},
-         {0, 0, 142, 15}, {115, 0}, {115, 0}, {115, 0}},
+         {0, 0, 142, 15}, {112, 0}, {112, 0}, {112, 0}},
         {"centre with effects", 0, TAlignment::taCenter, both, {142, 22}, {2, 2, 142, 17}, {4, 4, 144, 19},
-         {0, 0, 140, 15}, {57, 2}, {59, 4}, {55, 0}},
-        {"90", 90, TAlignment::taLeftJustify, plain, {18, 32}, {0, -1, 15, 31}, {0, -1, 15, 31}, {0, -1, 15, 31},
-         {0, 31}, {0, 31}, {0, 31}},
-        {"180", 180, TAlignment::taLeftJustify, plain, {54, 18}, {-1, 0, 53, 15}, {-1, 0, 53, 15}, {-1, 0, 53, 15},
-         {53, 15}, {53, 15}, {53, 15}},
-        {"270", 270, TAlignment::taLeftJustify, plain, {18, 32}, {0, 0, 15, 32}, {0, 0, 15, 32}, {0, 0, 15, 32},
+         {0, 0, 140, 15}, {55, 2}, {57, 4}, {53, 0}},
+        {"90", 90, TAlignment::taLeftJustify, plain, {18, 36}, {0, -1, 15, 35}, {0, -1, 15, 35}, {0, -1, 15, 35},
+         {0, 35}, {0, 35}, {0, 35}},
+        {"180", 180, TAlignment::taLeftJustify, plain, {60, 18}, {-1, 0, 59, 15}, {-1, 0, 59, 15}, {-1, 0, 59, 15},
+         {59, 15}, {59, 15}, {59, 15}},
+        {"270", 270, TAlignment::taLeftJustify, plain, {18, 36}, {0, 0, 15, 36}, {0, 0, 15, 36}, {0, 0, 15, 36},
          {15, 0}, {15, 0}, {15, 0}},
-        {"270 with effects", 270, TAlignment::taLeftJustify, both, {22, 32}, {2, 2, 17, 30}, {0, 4, 15, 32},
-         {4, 0, 19, 28}, {17, 2}, {15, 4}, {19, 0}},
-        {"90 with effects", 90, TAlignment::taLeftJustify, both, {22, 32}, {2, 3, 17, 31}, {4, 1, 19, 29},
-         {0, 5, 15, 33}, {2, 31}, {4, 29}, {0, 33}},
+        {"270 with effects", 270, TAlignment::taLeftJustify, both, {22, 36}, {2, 2, 17, 34}, {0, 4, 15, 36},
+         {4, 0, 19, 32}, {17, 2}, {15, 4}, {19, 0}},
+        {"90 with effects", 90, TAlignment::taLeftJustify, both, {22, 36}, {2, 3, 17, 35}, {4, 1, 19, 33},
+         {0, 5, 15, 37}, {2, 35}, {4, 33}, {0, 37}},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -87,9 +87,15 @@ public:
         return record(kRectangle, {bottom, right, top, left});
     }
 
-    QByteArray finish()
+    // The bytes of the records so far.
+    qsizetype recordBytes() const { return records_.size(); }
+
+    // The whole file: the headers, the records and the end record.
+    QByteArray finish() const
     {
-        record(0x0000, QByteArray());
+        QByteArray records = records_;
+        put32(records, 3);
+        put16(records, 0x0000);
         QByteArray file;
         put32(file, 0x9AC6CDD7);
         put16(file, 0);
@@ -106,11 +112,11 @@ public:
         put16(file, 1);
         put16(file, 9);
         put16(file, 0x0300);
-        put32(file, 9 + records_.size() / 2);
+        put32(file, 9 + records.size() / 2);
         put16(file, objects_);
         put32(file, largest_);
         put16(file, 0);
-        return file + records_;
+        return file + records;
     }
 
     static std::uint32_t colorRef(std::uint32_t rgb)
@@ -166,9 +172,12 @@ public:
         return record(kEmrRectangle, longs({left, top, right, bottom}));
     }
 
-    QByteArray finish()
+    QByteArray finish() const
     {
-        record(14, longs({0, 16, 20}));
+        QByteArray records = records_;
+        put32(records, 14);
+        put32(records, 20);
+        records.append(longs({0, 16, 20}));
         QByteArray header;
         put32(header, 1);
         put32(header, 88);
@@ -182,8 +191,8 @@ public:
         put32(header, frame_.bottom() + 1);
         put32(header, 0x464D4520);
         put32(header, 0x10000);
-        put32(header, 88 + records_.size());
-        put32(header, count_ + 1);
+        put32(header, 88 + records.size());
+        put32(header, count_ + 2);
         put16(header, handles_);
         put16(header, 0);
         put32(header, 0);
@@ -193,7 +202,7 @@ public:
         put32(header, devicePixels_.height());
         put32(header, deviceMm_.width());
         put32(header, deviceMm_.height());
-        return header + records_;
+        return header + records;
     }
 
 private:

@@ -1099,23 +1099,30 @@ void MetafilePlayer::fillShape(const QPainterPath& shape, bool outline)
 
 void MetafilePlayer::rectangle(const QRectF& rect)
 {
-    QPainterPath shape;
-    shape.addRect(rect);
-    fillShape(shape, true);
+    if (inPath_) {
+        path_.addRect(rect);
+        return;
+    }
+    painter_.drawRect(rect);
 }
 
 void MetafilePlayer::roundRect(const QRectF& rect, QSizeF corner)
 {
-    QPainterPath shape;
-    shape.addRoundedRect(rect, std::abs(bounded(corner.width())) / 2, std::abs(bounded(corner.height())) / 2);
-    fillShape(shape, true);
+    const double rx = std::abs(bounded(corner.width())) / 2, ry = std::abs(bounded(corner.height())) / 2;
+    if (inPath_) {
+        path_.addRoundedRect(rect, rx, ry);
+        return;
+    }
+    painter_.drawRoundedRect(rect, rx, ry);
 }
 
 void MetafilePlayer::ellipse(const QRectF& rect)
 {
-    QPainterPath shape;
-    shape.addEllipse(rect);
-    fillShape(shape, true);
+    if (inPath_) {
+        path_.addEllipse(rect);
+        return;
+    }
+    painter_.drawEllipse(rect);
 }
 
 void MetafilePlayer::arc(const QRectF& rect, QPointF start, QPointF end, ArcKind kind)
@@ -1158,13 +1165,10 @@ void MetafilePlayer::text(QPointF at, const QString& string, const std::optional
     const double heightScale = std::hypot(full.m21(), full.m22());
     const LogFont& wanted = state_.font;
     const double logicalHeight = wanted.height == 0 ? 12 : std::abs(wanted.height);
-    QFont font(wanted.face.isEmpty() ? QStringLiteral("Arial") : wanted.face);
-    font.setPixelSize(std::clamp(static_cast<int>(std::lround(bounded(logicalHeight * heightScale))), 1, 4096));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(wanted.weight == 0 ? 400 : wanted.weight, 100, 900)));
-    font.setItalic(wanted.italic);
-    font.setUnderline(wanted.underline);
-    font.setStrikeOut(wanted.strikeOut);
-    const QFontMetricsF metrics(font);
+    const int pixels = std::clamp(static_cast<int>(std::lround(bounded(logicalHeight * heightScale))), 1, 4096);
+    const TextFont& textFont = fontFor(wanted, pixels);
+    const QFont& font = textFont.font;
+    const QFontMetricsF& metrics = textFont.metrics;
     const double width = metrics.horizontalAdvance(string);
 
     double dx = 0;
@@ -1193,6 +1197,26 @@ void MetafilePlayer::text(QPointF at, const QString& string, const std::optional
 
     if (updatePosition)
         state_.position = full.inverted().map(place + QPointF(width, 0));
+}
+
+const MetafilePlayer::TextFont& MetafilePlayer::fontFor(const LogFont& wanted, int pixels)
+{
+    // Metafiles select few fonts and draw many texts in each: the font of
+    // the last text is kept.
+    if (textFont_ && textFontPixels_ == pixels && textFontWanted_.face == wanted.face
+        && textFontWanted_.weight == wanted.weight && textFontWanted_.italic == wanted.italic
+        && textFontWanted_.underline == wanted.underline && textFontWanted_.strikeOut == wanted.strikeOut)
+        return *textFont_;
+    QFont font(wanted.face.isEmpty() ? QStringLiteral("Arial") : wanted.face);
+    font.setPixelSize(pixels);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(wanted.weight == 0 ? 400 : wanted.weight, 100, 900)));
+    font.setItalic(wanted.italic);
+    font.setUnderline(wanted.underline);
+    font.setStrikeOut(wanted.strikeOut);
+    textFont_ = std::make_unique<TextFont>(TextFont{font, QFontMetricsF(font)});
+    textFontWanted_ = wanted;
+    textFontPixels_ = pixels;
+    return *textFont_;
 }
 
 void MetafilePlayer::bitmap(const QRectF& target, const QRectF& source, const QImage& image)

@@ -13,11 +13,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QTransform>
 
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -108,6 +110,11 @@ private:
     enum class ArcKind { Arc, Chord, Pie };
     void arc(const QRectF& box, QPointF start, QPointF end, ArcKind kind);
     void fillShape(const QPainterPath& path, bool outline);
+    struct TextFont {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    const TextFont& fontFor(const LogFont& wanted, int pixels);
     void text(QPointF at, const QString& text, const std::optional<QRectF>& opaqueBox, bool clipToBox);
     void bitmap(const QRectF& target, const QRectF& source, const QImage& image);
     void patternFill(const QRectF& target, quint32 rop);
@@ -126,6 +133,9 @@ private:
     bool inPath_ = false;
     QPainterPath path_;
     qint64 pixelsLeft_ = kMaxBitmapPixels;
+    std::unique_ptr<TextFont> textFont_;  // the font of the last text
+    LogFont textFontWanted_;
+    int textFontPixels_ = 0;
 };
 
 }  // namespace platform
