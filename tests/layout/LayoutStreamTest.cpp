@@ -155,3 +155,21 @@ TEST(LayoutStream, EveryClassRoundTripsItsValues)
 }
 
 }  // namespace
+
+namespace {
+
+// A text the user emptied is stored without a Caption record and must come
+// back empty, not as the "Text" of a new object; a symbol likewise.
+TEST(LayoutStream, AnEmptiedTextStaysEmpty)
+{
+    TKPLabel text;
+    text.setName(QStringLiteral("Special1"));
+    text.setCaption(QString());
+    const QByteArray bytes = layoutBytes({&text});
+    EXPECT_FALSE(bytes.contains("Caption"));
+    const auto surface = surfaceFrom(bytes);
+    EXPECT_EQ(static_cast<TKPLabel*>(surface->object(0))->caption(), QString());
+    EXPECT_EQ(surfaceBytes(*surface), bytes);
+}
+
+}  // namespace
