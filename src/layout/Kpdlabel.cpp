@@ -20,6 +20,10 @@ const PropertyTable& TKPDLabel::properties() const
 
 void TKPDLabel::DisplayData()
 {
+    // An object being read has no record yet (word wrap turned on while
+    // reading asks for its lines): it is refreshed once it is on its surface.
+    if (reading())
+        return;
     platform::DataField* field =
         dataFieldDescript_.isEmpty() ? nullptr : fieldByDisplayLabel(surface() ? surface()->DataSet() : nullptr,
                                                                      dataFieldDescript_);

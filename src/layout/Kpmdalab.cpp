@@ -27,6 +27,10 @@ const PropertyTable& TKDMultiLineAddressLabel::properties() const
 
 void TKDMultiLineAddressLabel::DisplayData()
 {
+    // An object being read has no record yet (word wrap turned on while
+    // reading asks for its lines): it is refreshed once it is on its surface.
+    if (reading())
+        return;
     QStringList lines;
     if (displayDataValues() || printing())
         lines = composeAddress(readAddressValues(surface() ? surface()->DataSet() : nullptr), switches_);

@@ -105,6 +105,61 @@ TEST_F(LayoutFiles, SavingAtAZoomStoresTheFullSizeLayout)
     EXPECT_EQ(loaded.object(0)->bounds(), QRect(10, 20, 30, 4));
 }
 
+// A report layout: three object lists, one for each band, and the list of
+// the report's own values, which the report code writes and reads itself.
+TEST_F(LayoutFiles, ReportLayoutsCarryThreeBandsAndTheReportsValues)
+{
+    LayoutSurface header, detail, footer;
+    addObject<TKPLabel>(header, QStringLiteral("Special1"));
+    addObject<TKLineShape>(footer, QStringLiteral("Special2"));
+    addObject<TKPLabel>(footer, QStringLiteral("Special3"));
+    const QString file = path(QStringLiteral("BIN00001.R"));
+    TKLabelObjectFiler().SaveReportLayout({&header, &detail, &footer}, [](StreamWriter& writer) {
+        writer.writeInteger(8500);
+        writer.writeBoolean(true);
+        writer.writeString("Arial");
+    }, file);
+
+    ComponentOwner window;  // one owner for the three bands, as the report designer has
+    LayoutSurface bands[3] = {LayoutSurface(&window), LayoutSurface(&window), LayoutSurface(&window)};
+    std::vector<StreamValue> values;
+    TKLabelObjectFiler().LoadReportLayout({&bands[0], &bands[1], &bands[2]}, [&](StreamReader& reader) {
+        while (!reader.atListEnd())
+            values.push_back(reader.readValue());
+    }, file);
+    EXPECT_EQ(bands[0].count(), 1);
+    EXPECT_EQ(bands[1].count(), 0);
+    ASSERT_EQ(bands[2].count(), 2);
+    EXPECT_EQ(bands[2].object(0)->className(), QByteArray("TKLineShape"));
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].integer, 8500);
+    EXPECT_EQ(values[1].type, ValueType::True);
+    EXPECT_EQ(values[2].bytes, QByteArray("Arial"));
+    EXPECT_TRUE(window.hasName(QStringLiteral("Special3")));
+
+    // The reference report: read and written again, byte for byte.
+    LayoutSurface empty[3];
+    std::vector<StreamValue> settings;
+    TKLabelObjectFiler().LoadReportLayout({&empty[0], &empty[1], &empty[2]}, [&](StreamReader& reader) {
+        while (!reader.atListEnd())
+            settings.push_back(reader.readValue());
+    }, fixture(QStringLiteral("empty.R")));
+    EXPECT_EQ(settings.size(), 50u);
+    TKLabelObjectFiler().SaveReportLayout({&empty[0], &empty[1], &empty[2]}, [&](StreamWriter& writer) {
+        for (const StreamValue& value : settings)
+            writer.writeValue(value);
+    }, path(QStringLiteral("BIN00002.R")));
+    EXPECT_EQ(readBytes(path(QStringLiteral("BIN00002.R"))), readBytes(fixture(QStringLiteral("empty.R"))));
+}
+
+TEST_F(LayoutFiles, AnEmptySelectionTouchesNoFile)
+{
+    const QString file = path(QStringLiteral("Clipbrd.tmp"));
+    writeBytes(file, "before");
+    TKLabelObjectFiler().SaveSelection({}, file);
+    EXPECT_EQ(readBytes(file), QByteArray("before"));
+}
+
 TEST_F(LayoutFiles, AMissingFileLoadsNothing)
 {
     LayoutSurface surface;

@@ -100,6 +100,8 @@ std::vector<std::unique_ptr<TKGraphicControl>> objectsOfEveryClass()
     auto memo = std::make_unique<TKDMultiLineLabel>();
     memo->setDataFieldName(QStringLiteral("MEMO"));
     memo->setDataFieldDescript(QStringLiteral("Notes"));
+    memo->setWordWrap(true);
+    memo->ClearData();  // as a layout is saved: no record's lines
     add(std::move(memo));
 
     auto address = std::make_unique<TKDMultiLineAddressLabel>();
