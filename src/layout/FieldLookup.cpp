@@ -1,6 +1,9 @@
 #include "layout/FieldLookup.h"
 
+#include "layout/ObjectDialogs.h"
 #include "platform/db/DataTable.h"
+
+#include <algorithm>
 
 namespace layout {
 
@@ -39,6 +42,19 @@ QStringList memoFieldLabels(const platform::DataTable* table)
             labels.append(table->field(i)->displayLabel());
     }
     return labels;
+}
+
+std::optional<ChosenField> askForField(ObjectDialogs& dialogs, const platform::DataTable* table,
+                                       const QStringList& labels, const QString& current)
+{
+    const int preselected = std::max(0, static_cast<int>(labels.indexOf(current)));
+    const std::optional<int> chosen = dialogs.chooseField(labels, preselected);
+    if (!chosen || *chosen < 0 || *chosen >= labels.size())
+        return std::nullopt;
+    const platform::DataField* field = fieldByDisplayLabel(table, labels[*chosen]);
+    if (!field)
+        return std::nullopt;
+    return ChosenField{field->fieldName(), field->displayLabel()};
 }
 
 bool isBlank(const QString& text)

@@ -5,12 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace platform {
 class DataField;
 class DataTable;
 }
 
 namespace layout {
+
+class ObjectDialogs;
 
 // The field whose display label is `label`; null when there is none (or no
 // table).
@@ -19,6 +23,15 @@ platform::DataField* fieldByDisplayLabel(const platform::DataTable* table, const
 // negative and which are visible ("Field"), or every memo field ("Memo Field").
 QStringList characterFieldLabels(const platform::DataTable* table);
 QStringList memoFieldLabels(const platform::DataTable* table);
+struct ChosenField {
+    QString name;
+    QString label;
+};
+// The field chooser over `labels` with `current` preselected (else the first
+// entry): the chosen field's name and display label, nothing on Cancel.
+std::optional<ChosenField> askForField(ObjectDialogs& dialogs, const platform::DataTable* table,
+                                       const QStringList& labels, const QString& current);
+
 // Whether `text` holds nothing but blanks (spaces).
 bool isBlank(const QString& text);
 // `text` without its trailing blanks.

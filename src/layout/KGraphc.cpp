@@ -163,6 +163,30 @@ void TKGraphicControl::repaint()
         surface_->repaintObject(*this);
 }
 
+ObjectDialogs* TKGraphicControl::dialogs() const
+{
+    return surface_ ? surface_->dialogs() : nullptr;
+}
+
+void TKGraphicControl::addLineThickness(MenuItem& menu, std::function<void(int)> setWidth)
+{
+    MenuItem& thickness = menu.addSubmenu(QStringLiteral("Line Thickness"));
+    for (int width = 1; width <= 10; ++width) {
+        thickness.addCheck(QStringLiteral("%1 Point").arg(width), [this, setWidth, width] {
+            setWidth(width);
+            Changed();
+        });
+    }
+}
+
+void TKGraphicControl::checkLineThickness(int width)
+{
+    for (int n = 1; n <= 10; ++n) {
+        if (MenuItem* item = menu_.find(QStringLiteral("Line Thickness/%1 Point").arg(n)))
+            item->checked = n == width;
+    }
+}
+
 bool TKGraphicControl::printing() const
 {
     return surface_ && surface_->printing();

@@ -29,6 +29,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 class ReportCanvas;
 }
@@ -36,6 +38,7 @@ class ReportCanvas;
 namespace layout {
 
 class LayoutSurface;
+class ObjectDialogs;
 class PropertyTable;
 
 class TKGraphicControl {
@@ -136,6 +139,14 @@ protected:
     virtual void afterPaint() {}
     // Appends the class's items to the menu (the base items are there).
     virtual void buildMenu(MenuItem& menu);
+
+    // The surface's dialogs; null when the object is on no surface or the
+    // surface shows none (a print surface).
+    ObjectDialogs* dialogs() const;
+    // "Line Thickness" with its ten widths (lines and shapes): `setWidth`
+    // runs with the chosen one; checkLineThickness marks the current one.
+    void addLineThickness(MenuItem& menu, std::function<void(int)> setWidth);
+    void checkLineThickness(int width);
 
     // Asks the surface to repaint the object, unless it is printing.
     void repaint();

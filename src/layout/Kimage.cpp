@@ -171,7 +171,7 @@ void TKImage::PrintObject(platform::ReportCanvas& canvas, double X, double Y)
 
 void TKImage::loadImageFromDisk()
 {
-    ObjectDialogs* dialogs = surface() ? surface()->dialogs() : nullptr;
+    ObjectDialogs* dialogs = this->dialogs();
     if (!dialogs)
         return;
     const QString directory = QDir::currentPath();

@@ -12,11 +12,6 @@ namespace {
 
 const char* const kStyleItems[] = {"Horizontal", "Vertical", "Angled Sloping Up", "Angled Sloping Down"};
 
-QString thicknessItem(int width)
-{
-    return QStringLiteral("Line Thickness/%1 Point").arg(width);
-}
-
 }  // namespace
 
 const PropertyTable& TKLineShape::properties() const
@@ -100,7 +95,7 @@ void TKLineShape::buildMenu(MenuItem& menu)
         });
     }
     menu.add(QStringLiteral("Color"), [this] {
-        ObjectDialogs* dialogs = surface() ? surface()->dialogs() : nullptr;
+        ObjectDialogs* dialogs = this->dialogs();
         if (!dialogs)
             return;
         if (const std::optional<TColor> chosen = dialogs->chooseColor(pen_.color)) {
@@ -110,25 +105,18 @@ void TKLineShape::buildMenu(MenuItem& menu)
             setPen(changed);
         }
     });
-    MenuItem& thickness = menu.addSubmenu(QStringLiteral("Line Thickness"));
-    for (int width = 1; width <= 10; ++width) {
-        thickness.addCheck(QStringLiteral("%1 Point").arg(width), [this, width] {
-            LayoutPen changed = pen_;
-            changed.width = width;
-            setPen(changed);
-            Changed();
-        });
-    }
+    addLineThickness(menu, [this](int width) {
+        LayoutPen changed = pen_;
+        changed.width = width;
+        setPen(changed);
+    });
     menu.addSeparator();
     menu.add(QStringLiteral("Stretch To Edges"), [this] { stretchToEdges(); });
 }
 
 void TKLineShape::UpdateMenuChecks()
 {
-    for (int width = 1; width <= 10; ++width) {
-        if (MenuItem* item = menu().find(thicknessItem(width)))
-            item->checked = pen_.width == width;
-    }
+    checkLineThickness(pen_.width);
     for (int i = 0; i < 4; ++i) {
         if (MenuItem* item = menu().find(QStringLiteral("Style/%1").arg(QLatin1String(kStyleItems[i]))))
             item->checked = static_cast<int>(lineStyle_) == i;

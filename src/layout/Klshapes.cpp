@@ -115,7 +115,7 @@ void TKLabelShapes::buildMenu(MenuItem& menu)
     TKGraphicControl::buildMenu(menu);
     menu.addSeparator();
     menu.add(QStringLiteral("Background Color"), [this] {
-        ObjectDialogs* dialogs = surface() ? surface()->dialogs() : nullptr;
+        ObjectDialogs* dialogs = this->dialogs();
         if (!dialogs)
             return;
         if (const std::optional<TColor> chosen = dialogs->chooseColor(brush_.color)) {
@@ -127,7 +127,7 @@ void TKLabelShapes::buildMenu(MenuItem& menu)
         }
     });
     menu.add(QStringLiteral("Line Color"), [this] {
-        ObjectDialogs* dialogs = surface() ? surface()->dialogs() : nullptr;
+        ObjectDialogs* dialogs = this->dialogs();
         if (!dialogs)
             return;
         if (const std::optional<TColor> chosen = dialogs->chooseColor(pen_.color)) {
@@ -137,15 +137,11 @@ void TKLabelShapes::buildMenu(MenuItem& menu)
             Changed();
         }
     });
-    MenuItem& thickness = menu.addSubmenu(QStringLiteral("Line Thickness"));
-    for (int width = 1; width <= 10; ++width) {
-        thickness.addCheck(QStringLiteral("%1 Point").arg(width), [this, width] {
-            LayoutPen changed = pen_;
-            changed.width = width;
-            setPen(changed);
-            Changed();
-        });
-    }
+    addLineThickness(menu, [this](int width) {
+        LayoutPen changed = pen_;
+        changed.width = width;
+        setPen(changed);
+    });
     menu.addSeparator();
     menu.addCheck(QStringLiteral("Transparent"), [this] {
         setTransparent(!transparent_);
@@ -167,10 +163,7 @@ void TKLabelShapes::UpdateMenuChecks()
 {
     if (MenuItem* item = menu().find(u"Transparent"))
         item->checked = transparent_;
-    for (int width = 1; width <= 10; ++width) {
-        if (MenuItem* item = menu().find(QStringLiteral("Line Thickness/%1 Point").arg(width)))
-            item->checked = pen_.width == width;
-    }
+    checkLineThickness(pen_.width);
 }
 
 }  // namespace layout

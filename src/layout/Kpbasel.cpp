@@ -420,7 +420,7 @@ void TKBaseLabel::PrintObject(platform::ReportCanvas& canvas, double X, double Y
 
 void TKBaseLabel::EditFont()
 {
-    ObjectDialogs* dialogs = surface() ? surface()->dialogs() : nullptr;
+    ObjectDialogs* dialogs = this->dialogs();
     if (!dialogs)
         return;
     if (const std::optional<LayoutFont> chosen = dialogs->chooseFont(font_)) {
@@ -437,7 +437,7 @@ void TKBaseLabel::buildMenu(MenuItem& menu)
     if (offersFontAndAlignment())
         menu.add(QStringLiteral("Font"), [this] { EditFont(); });
     menu.add(QStringLiteral("3D Effects"), [this] {
-        ObjectDialogs* dialogs = surface() ? surface()->dialogs() : nullptr;
+        ObjectDialogs* dialogs = this->dialogs();
         if (!dialogs)
             return;
         if (const std::optional<Effects3D> chosen = dialogs->edit3DEffects(effects(), font_, caption_)) {
@@ -456,7 +456,7 @@ void TKBaseLabel::buildMenu(MenuItem& menu)
         }
     }
     menu.add(QStringLiteral("Background Color"), [this] {
-        ObjectDialogs* dialogs = surface() ? surface()->dialogs() : nullptr;
+        ObjectDialogs* dialogs = this->dialogs();
         if (!dialogs)
             return;
         if (const std::optional<TColor> chosen = dialogs->chooseColor(backColor_)) {

@@ -101,7 +101,7 @@ void TKCounterLabel::ResetCounter()
 
 void TKCounterLabel::editSettings()
 {
-    ObjectDialogs* dialogs = surface() ? surface()->dialogs() : nullptr;
+    ObjectDialogs* dialogs = this->dialogs();
     if (!dialogs)
         return;
     const CounterSettings current{repeatEach_, startingnumber_, textBefore_, textAfter_, leadingZeros_};

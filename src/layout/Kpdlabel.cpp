@@ -54,18 +54,14 @@ void TKPDLabel::ClearData()
 void TKPDLabel::chooseField()
 {
     LayoutSurface* on = surface();
-    ObjectDialogs* dialogs = on ? on->dialogs() : nullptr;
+    ObjectDialogs* dialogs = this->dialogs();
     if (!dialogs)
         return;
-    const QStringList labels = characterFieldLabels(on->DataSet());
-    const int preselected = std::max(0, static_cast<int>(labels.indexOf(dataFieldDescript_)));
-    const std::optional<int> chosen = dialogs->chooseField(labels, preselected);
-    if (chosen && *chosen >= 0 && *chosen < labels.size()) {
-        if (const platform::DataField* field = fieldByDisplayLabel(on->DataSet(), labels[*chosen])) {
-            dataFieldName_ = field->fieldName();
-            dataFieldDescript_ = field->displayLabel();
-            Changed();
-        }
+    if (const std::optional<ChosenField> chosen =
+            askForField(*dialogs, on->DataSet(), characterFieldLabels(on->DataSet()), dataFieldDescript_)) {
+        dataFieldName_ = chosen->name;
+        dataFieldDescript_ = chosen->label;
+        Changed();
     }
     on->RefreshData();
 }

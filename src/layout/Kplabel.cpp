@@ -7,7 +7,7 @@ namespace layout {
 
 void TKPLabel::EditText()
 {
-    ObjectDialogs* dialogs = surface() ? surface()->dialogs() : nullptr;
+    ObjectDialogs* dialogs = this->dialogs();
     if (!dialogs)
         return;
     if (const std::optional<QString> text = dialogs->editLabelText(caption())) {

@@ -222,7 +222,7 @@ void TKMultiLineBaseLabel::buildMenu(MenuItem& menu)
     TKGraphicControl::buildMenu(menu);
     menu.addSeparator();
     menu.add(QStringLiteral("Font"), [this] {
-        ObjectDialogs* dialogs = surface() ? surface()->dialogs() : nullptr;
+        ObjectDialogs* dialogs = this->dialogs();
         if (!dialogs)
             return;
         if (const std::optional<LayoutFont> chosen = dialogs->chooseFont(font_)) {

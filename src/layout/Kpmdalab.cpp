@@ -46,7 +46,7 @@ void TKDMultiLineAddressLabel::DisplayData()
 void TKDMultiLineAddressLabel::editLayout()
 {
     LayoutSurface* on = surface();
-    ObjectDialogs* dialogs = on ? on->dialogs() : nullptr;
+    ObjectDialogs* dialogs = this->dialogs();
     if (!dialogs)
         return;
     if (const std::optional<AddressSwitches> chosen = dialogs->editAddressLayout(switches_)) {

@@ -7,7 +7,7 @@ namespace layout {
 
 void TKMultiLineLabel::editText()
 {
-    ObjectDialogs* dialogs = surface() ? surface()->dialogs() : nullptr;
+    ObjectDialogs* dialogs = this->dialogs();
     if (!dialogs)
         return;
     if (const std::optional<QStringList> lines = dialogs->editLines(items(), font())) {

@@ -35,7 +35,7 @@ void TKSymbolLabel::BoundsChanged()
 
 void TKSymbolLabel::chooseSymbol()
 {
-    ObjectDialogs* dialogs = surface() ? surface()->dialogs() : nullptr;
+    ObjectDialogs* dialogs = this->dialogs();
     if (!dialogs)
         return;
     // The entry of the first character among 32 ... 255; the first entry
