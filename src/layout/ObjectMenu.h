@@ -40,7 +40,9 @@ public:
     // The captions of the top level, "-" for separators.
     QStringList captions() const;
     // Runs the item's action, which may delete the object that owns this
-    // menu. False when there is no such item or it has no action.
+    // menu (run actions only through here) and may throw (a clipboard file
+    // that cannot be written): the caller at Qt's edge catches. False when
+    // there is no such item or it has no action.
     bool trigger(QStringView path);
 
 private:
