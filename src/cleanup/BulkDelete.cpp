@@ -1,0 +1,90 @@
+#include "cleanup/BulkDelete.h"
+
+#include <vector>
+
+#include "platform/system/ExceptionText.h"
+#include "xbase/Error.h"
+
+namespace cleanup {
+
+namespace {
+
+// Reading the records to delete counts for this part of the progress, the
+// deleting for the rest.
+constexpr int kCollectPercent = 20;
+
+// The delete mark first, then ISDEL; when ISDEL cannot be written the mark
+// is taken back, so that the record is deleted in both ways or not at all.
+void deleteBothWays(xbase::Table& table, int isdel)
+{
+    table.deleteRecord();
+    try {
+        changeRecord(table, [&] { table.setLogical(isdel, true); });
+    } catch (...) {
+        // When even that fails the record is hidden by its mark alone and
+        // goes when the file is packed; the first failure is the one told.
+        (void)platform::failureOf([&table] { table.recall(); });
+        throw;
+    }
+}
+
+}  // namespace
+
+std::string deleteQuery(DeleteChoice choice, const std::string& filter)
+{
+    if (choice == DeleteChoice::NotMatchingFilter)
+        return "(.not.(" + filter + ")).and. !ISDEL";
+    return "(" + filter + ").and. !ISDEL";
+}
+
+RunResult zapRecords(xbase::Table& table)
+{
+    RunResult result;
+    result.failure = platform::failureOf([&] {
+        const uint32_t records = table.recordCount();
+        table.zap();
+        result.count = static_cast<int>(records);
+    });
+    return result;
+}
+
+RunResult deleteRecords(xbase::Table& table, const std::string& query, const RunProgress& progress)
+{
+    RunResult result;
+    result.failure = platform::failureOf([&] {
+        const int isdel = table.fieldIndex("ISDEL");
+        if (isdel < 0)
+            throw xbase::Error(xbase::ErrorKind::InvalidArgument, "The file has no field ISDEL", table.path());
+        SavedView saved(table);
+        table.setOrder(0);
+        table.setShowDeleted(false);
+        table.setQuery(query);
+        const uint32_t records = table.recordCount();
+        std::vector<uint32_t> chosen;
+        for (bool more = table.first(); more; more = table.next()) {
+            chosen.push_back(table.recno());
+            if (progress && progress(percentOf(table.recno(), records) * kCollectPercent / 100, 0)) {
+                result.cancelled = true;
+                return;
+            }
+        }
+
+        table.setQuery({});
+        table.setShowDeleted(true);
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            if (!table.go(chosen[i]))
+                continue;  // not there any more (cannot happen while the file is exclusive)
+            deleteBothWays(table, isdel);
+            ++result.count;
+            const int percent = kCollectPercent + percentOf(i + 1, chosen.size()) * (100 - kCollectPercent) / 100;
+            if (progress && progress(percent, result.count)) {
+                result.cancelled = true;
+                return;
+            }
+        }
+    });
+    finishRun(table, result);
+    return result;
+}
+
+}  // namespace cleanup

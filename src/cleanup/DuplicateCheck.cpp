@@ -1,0 +1,128 @@
+#include "cleanup/DuplicateCheck.h"
+
+#include "platform/system/ExceptionText.h"
+#include "xbase/Error.h"
+
+namespace cleanup {
+
+namespace {
+
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+int requiredField(const xbase::Table& table, const char* name)
+{
+    const int index = table.fieldIndex(name);
+    if (index < 0)
+        throw xbase::Error(xbase::ErrorKind::InvalidArgument, std::string("The file has no field ") + name, table.path());
+    return index;
+}
+
+// Goes to a record of the walk, which is there: the file is open exclusively.
+void goTo(xbase::Table& table, uint32_t recno)
+{
+    if (!table.go(recno))
+        throw xbase::Error(xbase::ErrorKind::Corrupt, "Record " + std::to_string(recno) + " cannot be found in its index",
+                           table.path());
+}
+
+// The comparison key of the current record; empty when it takes no part.
+class ComparisonKey {
+public:
+    ComparisonKey(const xbase::Table& table, DuplicateKind kind, int streetChars)
+        : kind_(kind), streetChars_(static_cast<size_t>(streetChars))
+    {
+        if (kind == DuplicateKind::Street) {
+            street_ = requiredField(table, "STREET");
+        } else {
+            last_ = requiredField(table, "LNAME");
+            first_ = requiredField(table, "FNAME");
+        }
+    }
+
+    std::string of(const xbase::Table& table) const
+    {
+        if (kind_ == DuplicateKind::Street)
+            return table.getString(street_).substr(0, streetChars_);
+        std::string key = table.getString(last_);
+        if (key.empty())
+            return key;
+        const std::string first = table.getString(first_);
+        key += kind_ == DuplicateKind::LastAndFirst ? first : first.substr(0, 1);
+        return key;
+    }
+
+private:
+    DuplicateKind kind_;
+    size_t streetChars_;
+    int street_ = -1;
+    int last_ = -1;
+    int first_ = -1;
+};
+
+}  // namespace
+
+const char* duplicateIndexKey(DuplicateKind kind)
+{
+    return kind == DuplicateKind::Street ? "upper(STREET)" : "upper(LNAME-FNAME)";
+}
+
+const char* duplicateScanTag(DuplicateKind kind)
+{
+    return kind == DuplicateKind::Street ? "STREET" : "NAME";
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    return true;
+}
+
+RunResult checkDuplicates(xbase::Table& table, DuplicateKind kind, int streetChars, FoundRecordsIndex& found,
+                          const RunProgress& progress)
+{
+    RunResult result;
+    result.failure = platform::failureOf([&] {
+        const ComparisonKey keyOf(table, kind, streetChars);
+        SavedView saved(table);
+        table.setOrder(duplicateScanTag(kind));
+        // The view's records are at most all of the file's: the bar may end
+        // short of the end when many are hidden, never beyond it.
+        const uint32_t total = table.recordCount();
+        std::string previous;
+        uint32_t previousRecno = 0;
+        bool previousFound = false;
+        uint32_t visited = 0;
+        for (bool more = table.first(); more; more = table.next()) {
+            const uint32_t recno = table.recno();
+            std::string key = keyOf.of(table);
+            const bool match = !key.empty() && previousRecno != 0 && equalIgnoringCase(key, previous);
+            if (match) {
+                if (!previousFound) {
+                    goTo(table, previousRecno);
+                    found.add();
+                    goTo(table, recno);
+                }
+                found.add();
+                ++result.count;
+            }
+            previous = std::move(key);
+            previousRecno = recno;
+            previousFound = match;
+            if (progress && progress(percentOf(++visited, total), result.count)) {
+                result.cancelled = true;
+                break;
+            }
+        }
+    });
+    finishRun(table, result);
+    return result;
+}
+
+}  // namespace cleanup
