@@ -1,0 +1,72 @@
+#pragma once
+// Parts the clean-up windows share: keeping a window answering while a run
+// goes on, giving the address table's display back to a window's grid for
+// as long as it shows results, and the question boxes with the information
+// icon the tools ask.
+// Requires: a QApplication exists.
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+
+#include "platform/ui/CancelFlag.h"
+
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+namespace platform {
+class DataTable;
+}
+
+namespace cleanup {
+
+// The RunProgress of a window (RecordRuns.h): after a record it lets the
+// pending events through (repaints, the Cancel button) and shows the gauge
+// and the count, each at most every few milliseconds, so that the window
+// answers at once while the run costs nearly nothing more; it tells the run
+// to stop once the cancel flag is set.
+class RunPacer {
+public:
+    // `showCount` shows the count so far (may be empty).
+    RunPacer(platform::CancelFlag& cancel, QProgressBar* gauge, std::function<void(int count)> showCount);
+    bool operator()(int percent, int count);
+
+private:
+    platform::CancelFlag& cancel_;
+    QProgressBar* gauge_;
+    std::function<void(int)> showCount_;
+    QElapsedTimer sinceEvents_;
+    QElapsedTimer sinceShown_;
+};
+
+// Gives a table's display back (DataTable::enableControls) while the object
+// lives, however deeply a caller held it, and holds it again as deeply as
+// before when it goes (or at release()).
+class DisplayResumed {
+public:
+    explicit DisplayResumed(platform::DataTable& table);
+    ~DisplayResumed() { release(); }
+    DisplayResumed(const DisplayResumed&) = delete;
+    DisplayResumed& operator=(const DisplayResumed&) = delete;
+    void release();
+
+private:
+    platform::DataTable& table_;
+    int held_ = 0;
+};
+
+// A question with the information icon and Yes and No; true for Yes.
+bool askInformationYesNo(const QString& text);
+
+// A plain-text label with its objectName; `wrap` breaks long texts into lines.
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, bool wrap = false);
+// The red hint "Click on field to begin editing" above a grid.
+QLabel* makeEditingHint(QWidget* parent, const char* name);
+// A progress bar from 0 to 100, empty.
+QProgressBar* makeGauge(QWidget* parent);
+
+// "Cancel operation?", asked when Cancel is pressed during a check.
+inline const QString kCancelOperationText = QStringLiteral("Cancel operation?");
+
+}  // namespace cleanup

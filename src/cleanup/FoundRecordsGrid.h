@@ -1,0 +1,48 @@
+#pragma once
+// FoundRecordsGrid: the grid of the address records a check has found, with
+// what the check windows do to them — edit them in place (EditingGrid), tag
+// one, tag them all, delete one. It shows the address table through the main
+// window's data source, in the table's order (the found-records index) and
+// under its query.
+//
+// A double click on the column "Tagged" toggles the record's tag; Ctrl+Del
+// deletes the record as the Delete button of a window does: after the
+// question "Delete this record?", with both of the program's deletion marks
+// (ISDEL and the engine's mark), never one alone.
+// Requires: a QApplication exists; the book's table stays open.
+#include "cleanup/EditingGrid.h"
+
+class QKeyEvent;
+
+namespace data {
+class AddressBook;
+}
+
+namespace cleanup {
+
+class FoundRecordsGrid : public EditingGrid {
+    Q_OBJECT
+public:
+    FoundRecordsGrid(data::AddressBook& book, QWidget* parent = nullptr);
+
+    // Binds the grid to the book's data source (before: no rows).
+    void showRecords();
+    // Toggles the current record's tag (GlobalTagId); beeps with no record.
+    void toggleTag();
+    // Asks `question` (title "TAG ALL"); on Yes tags every record of the
+    // table's view, posting a pending edit first.
+    void tagAll(const QString& question);
+    // Asks "Delete this record?" about the current record; on Yes deletes
+    // that record, whatever events came meanwhile.
+    void deleteCurrent();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void doubleClickedCell(const QModelIndex& index);
+
+    data::AddressBook& book_;
+};
+
+}  // namespace cleanup
