@@ -129,6 +129,12 @@ public:
     void CopyRecordsOutMnuClick();
     // Form letters (QpmainLetters.cpp).
     void LettersButtonClick();
+    // Data clean-up: the "&Utilities" menu's tools (QpmainCleanup.cpp).
+    void CheckState1Click();
+    void DuplicatesReport1Click();
+    void CaseConversion1Click();
+    void SearchReplaceFieldValues1Click();
+    void DeleteRecords1Click();
 
 signals:
     // After the first activation has run (tests wait for it).
@@ -156,6 +162,7 @@ private:
     void createEditMenu();
     void createRecordMenu();
     void createPrintAndUtilityMenus();
+    void createUtilitiesMenu();
     void createHelpMenu();
     void createLettersCommands();
     void connectTable();

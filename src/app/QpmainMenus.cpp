@@ -77,8 +77,6 @@ void TAddressMain::createMenus()
         if (QAction* action = toolBarActions_.value(control))
             action->setVisible(false);
     }
-    for (QAction* action : {UtilitiesMenu->menuAction()})
-        action->setVisible(false);
     createLettersCommands();
 }
 
@@ -193,6 +191,7 @@ void TAddressMain::createPrintAndUtilityMenus()
 {
     UtilitiesMenu = menuBar()->addMenu(QStringLiteral("&Utilities"));
     UtilitiesMenu->setObjectName(QStringLiteral("UtilitiesMenu"));
+    createUtilitiesMenu();
     PrintMenu = menuBar()->addMenu(QStringLiteral("&Print"));
     PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
 }
