@@ -72,27 +72,30 @@ protected:
 
     platform::DataTable& table() { return window_->TableQPW(); }
     QString value(const char* field) { return table().fieldByName(QLatin1String(field))->asString(); }
-    // A field of every record of the file (index: record number - 1), deleted ones too.
+    // A field of every record of the file (index: record number - 1),
+    // deleted ones too; "*" for the engine's delete mark when field is null.
     QStringList column(const char* field)
     {
         xbase::Table& engine = *table().engine();
-        const int index = engine.fieldIndex(field);
+        const int index = field ? engine.fieldIndex(field) : -1;
         QStringList values;
         platform::DataTable::Walk walk(table());
-        engine.setShowDeleted(true);
         const std::string query = engine.query();
         const int order = engine.order();
+        engine.setShowDeleted(true);
         engine.setQuery({});
         engine.setOrder(0);
         for (uint32_t r = 1; r <= engine.recordCount(); ++r) {
             engine.go(r);
-            values << QString::fromLatin1(engine.getString(index));
+            values << (index < 0 ? QString::fromLatin1(engine.deleted() ? "*" : "")
+                                 : QString::fromLatin1(engine.getString(index)));
         }
         engine.setOrder(order);
         engine.setQuery(query);
         engine.setShowDeleted(false);
         return values;
     }
+    QStringList marks() { return column(nullptr); }
     // The values of a field in the grid's rows, in order.
     static QStringList gridColumn(const platform::DbGrid& grid, const char* field)
     {
