@@ -47,16 +47,20 @@ QLineEdit* makeValueEdit(QWidget* parent, const char* name, const QString& help)
     return edit;
 }
 
-// A group of radio buttons, one above the other.
-QGroupBox* stacked(QWidget* parent, std::initializer_list<QWidget*> buttons)
+// A group box holding its radio buttons one above the other; each group
+// chooses one of its own.
+QGroupBox* makeChoice(QWidget* parent)
 {
     auto* group = new QGroupBox(parent);
-    auto* layout = new QVBoxLayout(group);
-    for (QWidget* button : buttons) {
-        button->setParent(group);
-        layout->addWidget(button);
-    }
+    new QVBoxLayout(group);
     return group;
+}
+
+QRadioButton* addChoice(QGroupBox* group, const char* name, const QString& caption, const QString& help)
+{
+    QRadioButton* button = makeRadio(group, name, caption, help);
+    group->layout()->addWidget(button);
+    return button;
 }
 
 // The words telling what a run did not do, after "Replaced n records".
@@ -104,10 +108,11 @@ QWidget* TSearchAndReplace::createValuePanel()
     }
     platform::setWhatsThisText(TargetField, QStringLiteral("The field to search and change"));
 
-    FindExact = makeRadio(panel, "FindExact", QStringLiteral("Is exactly equal to  (leave empty for blank)"),
+    QGroupBox* findChoice = makeChoice(panel);
+    FindExact = addChoice(findChoice, "FindExact", QStringLiteral("Is exactly equal to  (leave empty for blank)"),
                           QStringLiteral("Finds the fields that start with the value, or the empty fields when "
                                          "the value is left empty"));
-    FindPartial = makeRadio(panel, "FindPartial", QStringLiteral("Contains"),
+    FindPartial = addChoice(findChoice, "FindPartial", QStringLiteral("Contains"),
                             QStringLiteral("Finds the fields that contain the value anywhere"));
     FindExact->setChecked(true);
     FindValue = makeValueEdit(panel, "FindValue", QStringLiteral("The value to find; leave it empty to find empty fields"));
@@ -116,16 +121,18 @@ QWidget* TSearchAndReplace::createValuePanel()
     CaseSensitive->setChecked(true);
     platform::setWhatsThisText(CaseSensitive, QStringLiteral("When checked, capitals and small letters differ"));
 
-    ReplaceWhole = makeRadio(panel, "ReplaceWhole", QStringLiteral("Replace the whole field with"),
+    QGroupBox* actionChoice = makeChoice(panel);
+    ReplaceWhole = addChoice(actionChoice, "ReplaceWhole", QStringLiteral("Replace the whole field with"),
                              QStringLiteral("The whole field gets the new value"));
-    ReplacePartial = makeRadio(panel, "ReplacePartial", QStringLiteral("Replace only the matching text with"),
+    ReplacePartial = addChoice(actionChoice, "ReplacePartial", QStringLiteral("Replace only the matching text with"),
                                QStringLiteral("Only the text found is replaced by the new value, wherever it occurs"));
     ReplaceWhole->setChecked(true);
     ReplaceValue = makeValueEdit(panel, "ReplaceValue", QStringLiteral("The new value; leave it empty to delete"));
 
-    ReplaceAll = makeRadio(panel, "ReplaceAll", QStringLiteral("All Records"),
+    QGroupBox* recordsChoice = makeChoice(panel);
+    ReplaceAll = addChoice(recordsChoice, "ReplaceAll", QStringLiteral("All Records"),
                            QStringLiteral("Searches every record of the file, whatever the filter"));
-    ReplaceFilter = makeRadio(panel, "ReplaceFilter", QStringLiteral("Records matching current Filter"),
+    ReplaceFilter = addChoice(recordsChoice, "ReplaceFilter", QStringLiteral("Records matching current Filter"),
                               QStringLiteral("Searches only the records that match the current filter"));
     ReplaceAll->setChecked(true);
     ReplaceFilter->setEnabled(!book_.FilterExpression().isEmpty());
@@ -133,14 +140,14 @@ QWidget* TSearchAndReplace::createValuePanel()
     auto* layout = new QFormLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addRow(QStringLiteral("Search for field:"), TargetField);
-    layout->addRow(QStringLiteral("Where the field value:"), stacked(panel, {FindExact, FindPartial}));
+    layout->addRow(QStringLiteral("Where the field value:"), findChoice);
     auto* find = new QHBoxLayout;
     find->addWidget(FindValue, 1);
     find->addWidget(CaseSensitive);
     layout->addRow(QStringLiteral("Value:"), find);
-    layout->addRow(QStringLiteral("And do this action:"), stacked(panel, {ReplaceWhole, ReplacePartial}));
+    layout->addRow(QStringLiteral("And do this action:"), actionChoice);
     layout->addRow(QStringLiteral("Value:"), ReplaceValue);
-    layout->addRow(QStringLiteral("Using:"), stacked(panel, {ReplaceAll, ReplaceFilter}));
+    layout->addRow(QStringLiteral("Using:"), recordsChoice);
     return panel;
 }
 

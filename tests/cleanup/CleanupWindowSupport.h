@@ -9,6 +9,7 @@
 #include <QLabel>
 
 #include <functional>
+#include <ostream>
 
 #include "app/AppTestSupport.h"
 #include "app/MainWindowSupport.h"
@@ -16,6 +17,21 @@
 #include "data/RecentFiles.h"
 #include "platform/db/DataTableModel.h"
 #include "platform/dbcontrols/DbGrid.h"
+
+// Failure messages show texts, not their bytes.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '{';
+    for (const QString& text : texts) {
+        PrintTo(text, out);
+        *out << ' ';
+    }
+    *out << '}';
+}
 
 class CleanupWindowTest : public MainWindowTest {
 protected:
