@@ -46,8 +46,11 @@ void EditingGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
     // The grid following its record is no move; the user leaving the edited
     // record's row is, and posts it.
     const uint32_t recno = tableModel()->recordAt(current.row());
-    if (recno != 0 && recno != t->recNo())
-        commitEdit();
+    if (recno == 0 || recno == t->recNo() || !commitEdit())
+        return;
+    // The post may have sorted the rows anew: the move goes to the record
+    // the user chose, wherever its row is now.
+    platform::runShowingError([t, recno] { t->goTo(recno); });
 }
 
 }  // namespace cleanup

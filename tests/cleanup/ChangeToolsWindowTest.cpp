@@ -244,6 +244,29 @@ TEST_F(ChangeTools, SearchAndReplaceTakesValuesAsTypedAndNeverCutsAResult)
     EXPECT_EQ(column("LNAME").at(0), "smith");
 }
 
+// A record that cannot be written stops the run, and the user is told how
+// many records were changed before; "Replacement done" is not said.
+TEST_F(ChangeTools, SearchAndReplaceThatFailsTellsWhatItChanged)
+{
+    startWith(kRecords);
+    const QString marker = home_.path() + QStringLiteral("DATA/ADD0001.CDX.pending");
+    table().engine()->flush();
+    ASSERT_TRUE(QDir().mkpath(marker));
+    runTool<TSearchAndReplace>("SearchReplaceFieldValues1", [&](TSearchAndReplace& window) {
+        child<QLineEdit>(window, "FindValue")->setText(QStringLiteral("x"));
+        child<QLineEdit>(window, "ReplaceValue")->setText(QStringLiteral("y"));
+        user_.answerYes();
+        click(window, "Doit");
+    });
+    QDir().rmdir(marker);
+    ASSERT_EQ(user_.messageTexts().size(), 2);
+    EXPECT_TRUE(user_.messageTexts().at(1).startsWith(
+        "Replaced 0 records\r\n\r\nThe replacement stopped before the end of the file:\r\n"))
+        << user_.messageTexts().at(1).toStdString();
+    EXPECT_EQ(column("LNAME"), (QStringList{"smith", "JONES", "x", "x", "adams"}));
+    expectIndexesSound();
+}
+
 TEST_F(ChangeTools, SearchAndReplaceOverTheFilterKeepsTheFilter)
 {
     startWith(kRecords);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -152,6 +153,55 @@ TEST_F(StateZipWindow, TheFoundRecordsAreEditedAndTaggedInTheGrid)
     const QString tag = main.GlobalTagId();
     EXPECT_EQ(column("TAG"), (QStringList{"", tag, tag, "", "", ""}));
     EXPECT_EQ(column("ZIP").at(2), "12345");
+    expectIndexesSound();
+}
+
+// As in any data grid: typing into a cell edits the record, Enter ends the
+// cell, moving to another row saves the record.
+TEST_F(StateZipWindow, TypingInACellEditsTheRecordAndLeavingTheRowSavesIt)
+{
+    startWith(kRecords);
+    runTool<TStateZipCheck>("CheckState1", [&](TStateZipCheck& window) {
+        check(window);
+        auto* grid = child<platform::DbGrid>(window, "ChkStateZip");
+        platform::DataTableModel& model = *grid->tableModel();
+        const int state = model.columnOf(table().findField(QStringLiteral("STATE")));
+        grid->setFocus();
+        grid->setCurrentIndex(model.index(0, state));  // Abel
+        QTest::keyClick(grid, Qt::Key_F2);  // the cell's editor opens
+        ASSERT_TRUE(table().isEditing());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("NY"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the editor gives its text on the next turn
+        EXPECT_TRUE(table().isEditing());
+        EXPECT_EQ(value("STATE"), "NY");
+        grid->setCurrentIndex(model.index(1, state));  // Zorn
+        EXPECT_FALSE(table().isEditing());
+        EXPECT_EQ(value("LNAME"), "Zorn");
+        EXPECT_EQ(grid->currentIndex().row(), 1);
+
+        // A new name sorts the rows anew: the move still goes to the record chosen.
+        const int last = model.columnOf(table().findField(QStringLiteral("LNAME")));
+        grid->setCurrentIndex(model.index(0, last));  // Abel
+        QTest::keyClick(grid, Qt::Key_F2);
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Zz"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        grid->setCurrentIndex(model.index(1, last));  // Zorn
+        EXPECT_FALSE(table().isEditing());
+        EXPECT_EQ(value("LNAME"), "Zorn");
+        EXPECT_EQ(grid->currentIndex().row(), 0);
+        EXPECT_EQ(gridColumn(*grid, "LNAME"), (QStringList{"Zorn", "Zz"}));
+        click(window, "Returnbutton");
+    });
+    EXPECT_EQ(column("STATE").at(2), "NY");
+    EXPECT_EQ(column("LNAME").at(2), "Zz");
     expectIndexesSound();
 }
 
