@@ -1,5 +1,7 @@
 #include "cleanup/DuplicateCheck.h"
 
+#include <vector>
+
 #include "platform/system/ExceptionText.h"
 #include "xbase/Error.h"
 
@@ -19,6 +21,10 @@ int requiredField(const xbase::Table& table, const char* name)
         throw xbase::Error(xbase::ErrorKind::InvalidArgument, std::string("The file has no field ") + name, table.path());
     return index;
 }
+
+// Walking the tag counts for this part of the progress, adding the keys of
+// the records found for the rest.
+constexpr int kWalkPercent = 80;
 
 // Goes to a record of the walk, which is there: the file is open exclusively.
 void goTo(xbase::Table& table, uint32_t recno)
@@ -88,6 +94,9 @@ RunResult checkDuplicates(xbase::Table& table, DuplicateKind kind, int streetCha
                           const RunProgress& progress)
 {
     RunResult result;
+    std::vector<uint32_t> flagged;
+    // The walk only reads and notes; the keys are added afterwards, in record
+    // order, so that the walk's cursor never has to find its place again.
     result.failure = platform::failureOf([&] {
         const ComparisonKey keyOf(table, kind, streetChars);
         SavedView saved(table);
@@ -97,30 +106,43 @@ RunResult checkDuplicates(xbase::Table& table, DuplicateKind kind, int streetCha
         const uint32_t total = table.recordCount();
         std::string previous;
         uint32_t previousRecno = 0;
-        bool previousFound = false;
+        bool previousFlagged = false;
         uint32_t visited = 0;
         for (bool more = table.first(); more; more = table.next()) {
             const uint32_t recno = table.recno();
             std::string key = keyOf.of(table);
             const bool match = !key.empty() && previousRecno != 0 && equalIgnoringCase(key, previous);
             if (match) {
-                if (!previousFound) {
-                    goTo(table, previousRecno);
-                    found.add();
-                    goTo(table, recno);
-                }
-                found.add();
+                if (!previousFlagged)
+                    flagged.push_back(previousRecno);
+                flagged.push_back(recno);
                 ++result.count;
             }
             previous = std::move(key);
             previousRecno = recno;
-            previousFound = match;
-            if (progress && progress(percentOf(++visited, total), result.count)) {
+            previousFlagged = match;
+            if (progress && progress(percentOf(++visited, total) * kWalkPercent / 100, result.count)) {
                 result.cancelled = true;
                 break;
             }
         }
     });
+    // What was found is found, also when the walk stopped early: its keys go
+    // in. This part is short and not cancelled; the window still answers.
+    const std::optional<QString> adding = platform::failureOf([&] {
+        SavedView saved(table);
+        table.setOrder(0);
+        table.setQuery({});
+        for (size_t i = 0; i < flagged.size(); ++i) {
+            goTo(table, flagged[i]);
+            found.add();
+            if (progress)
+                (void)progress(kWalkPercent + percentOf(i + 1, flagged.size()) * (100 - kWalkPercent) / 100,
+                               result.count);
+        }
+    });
+    if (adding && !result.failure)
+        result.failure = adding;
     finishRun(table, result);
     return result;
 }
