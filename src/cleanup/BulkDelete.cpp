@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/system/ExceptionText.h"
-#include "xbase/Error.h"
 
 namespace cleanup {
 
@@ -52,9 +51,7 @@ RunResult deleteRecords(xbase::Table& table, const std::string& query, const Run
 {
     RunResult result;
     result.failure = platform::failureOf([&] {
-        const int isdel = table.fieldIndex("ISDEL");
-        if (isdel < 0)
-            throw xbase::Error(xbase::ErrorKind::InvalidArgument, "The file has no field ISDEL", table.path());
+        const int isdel = requiredField(table, "ISDEL");
         SavedView saved(table);
         table.setOrder(0);
         table.setShowDeleted(false);

@@ -1,16 +1,15 @@
 #include "cleanup/CaseConversion.h"
 
 #include "platform/system/ExceptionText.h"
-#include "xbase/Error.h"
 
 namespace cleanup {
 
 namespace {
 
-bool isLower(char c) { return c >= 'a' && c <= 'z'; }
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-char toUpper(char c) { return isLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
-char toLower(char c) { return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Converts the fields of the current record; true when it was written.
 bool convertRecord(xbase::Table& table, const std::vector<int>& fields, CaseConversion conversion)
@@ -35,17 +34,14 @@ bool convertRecord(xbase::Table& table, const std::vector<int>& fields, CaseConv
 
 std::string UpperCaseText(std::string_view text)
 {
-    std::string result(text);
-    for (char& c : result)
-        c = toUpper(c);
-    return result;
+    return upperAscii(text);
 }
 
 std::string LowerCaseText(std::string_view text)
 {
     std::string result(text);
     for (char& c : result)
-        c = toLower(c);
+        c = lowerAscii(c);
     return result;
 }
 
@@ -55,7 +51,7 @@ std::string ProperCaseText(std::string_view text)
     bool capitalise = true;
     for (char& c : result) {
         if (capitalise)
-            c = toUpper(c);
+            c = upperAscii(c);
         capitalise = c == ' ';
     }
     return result;
@@ -97,12 +93,8 @@ RunResult convertCase(xbase::Table& table, const std::optional<std::string>& que
     RunResult result;
     std::vector<int> indexes;
     result.failure = platform::failureOf([&] {
-        for (const std::string& name : fields) {
-            const int index = table.fieldIndex(name);
-            if (index < 0)
-                throw xbase::Error(xbase::ErrorKind::InvalidArgument, "The file has no field " + name, table.path());
-            indexes.push_back(index);
-        }
+        for (const std::string& name : fields)
+            indexes.push_back(requiredField(table, name));
         if (!query) {
             if (!table.eof() && convertRecord(table, indexes, conversion))
                 ++result.count;

@@ -2,9 +2,11 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QRadioButton>
 
 #include "platform/db/DataTable.h"
 #include "platform/ui/UserInterface.h"
+#include "platform/ui/WhatsThis.h"
 
 namespace cleanup {
 
@@ -81,6 +83,14 @@ QLabel* makeEditingHint(QWidget* parent, const char* name)
     palette.setColor(QPalette::WindowText, Qt::red);
     label->setPalette(palette);
     return label;
+}
+
+QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& caption, const QString& help)
+{
+    auto* button = new QRadioButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    platform::setWhatsThisText(button, help);
+    return button;
 }
 
 QProgressBar* makeGauge(QWidget* parent)

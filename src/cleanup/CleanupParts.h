@@ -4,14 +4,17 @@
 // as long as it shows results, and the question boxes with the information
 // icon the tools ask.
 // Requires: a QApplication exists.
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
 
 #include "platform/ui/CancelFlag.h"
+#include "platform/ui/ShowingErrors.h"
 
 class QLabel;
+class QRadioButton;
 class QProgressBar;
 class QWidget;
 
@@ -63,8 +66,19 @@ bool askInformationYesNo(const QString& text);
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, bool wrap = false);
 // The red hint "Click on field to begin editing" above a grid.
 QLabel* makeEditingHint(QWidget* parent, const char* name);
+// A radio button with its objectName and "What's this?" text.
+QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& caption, const QString& help);
 // A progress bar from 0 to 100, empty.
 QProgressBar* makeGauge(QWidget* parent);
+
+// Runs a window's handler when the button is clicked; what the handler
+// throws is shown in the error box, never passed to the event loop.
+template <class Window>
+void onClick(QAbstractButton* button, Window* window, void (Window::*handler)())
+{
+    QObject::connect(button, &QAbstractButton::clicked, window,
+                     [window, handler] { platform::runShowingError([&] { (window->*handler)(); }); });
+}
 
 // "Cancel operation?", asked when Cancel is pressed during a check.
 inline const QString kCancelOperationText = QStringLiteral("Cancel operation?");

@@ -9,19 +9,6 @@ namespace cleanup {
 
 namespace {
 
-char upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-int requiredField(const xbase::Table& table, const char* name)
-{
-    const int index = table.fieldIndex(name);
-    if (index < 0)
-        throw xbase::Error(xbase::ErrorKind::InvalidArgument, std::string("The file has no field ") + name, table.path());
-    return index;
-}
-
 // Walking the tag counts for this part of the progress, adding the keys of
 // the records found for the rest.
 constexpr int kWalkPercent = 80;
@@ -85,7 +72,7 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i]))
+        if (upperAscii(a[i]) != upperAscii(b[i]))
             return false;
     return true;
 }
@@ -94,9 +81,17 @@ RunResult checkDuplicates(xbase::Table& table, DuplicateKind kind, int streetCha
                           const RunProgress& progress)
 {
     RunResult result;
-    std::vector<uint32_t> flagged;
-    // The walk only reads and notes; the keys are added afterwards, in record
-    // order, so that the walk's cursor never has to find its place again.
+    // The walk only reads and notes the records found; their keys go in
+    // afterwards in record order, so that the walk's cursor never has to find
+    // its place again and the records are read one after the other.
+    std::vector<bool> flagged(table.recordCount() + 1);
+    size_t flaggedCount = 0;
+    auto flag = [&](uint32_t recno) {
+        if (!flagged[recno]) {
+            flagged[recno] = true;
+            ++flaggedCount;
+        }
+    };
     result.failure = platform::failureOf([&] {
         const ComparisonKey keyOf(table, kind, streetChars);
         SavedView saved(table);
@@ -106,21 +101,17 @@ RunResult checkDuplicates(xbase::Table& table, DuplicateKind kind, int streetCha
         const uint32_t total = table.recordCount();
         std::string previous;
         uint32_t previousRecno = 0;
-        bool previousFlagged = false;
         uint32_t visited = 0;
         for (bool more = table.first(); more; more = table.next()) {
             const uint32_t recno = table.recno();
             std::string key = keyOf.of(table);
-            const bool match = !key.empty() && previousRecno != 0 && equalIgnoringCase(key, previous);
-            if (match) {
-                if (!previousFlagged)
-                    flagged.push_back(previousRecno);
-                flagged.push_back(recno);
+            if (!key.empty() && previousRecno != 0 && equalIgnoringCase(key, previous)) {
+                flag(previousRecno);
+                flag(recno);
                 ++result.count;
             }
             previous = std::move(key);
             previousRecno = recno;
-            previousFlagged = match;
             if (progress && progress(percentOf(++visited, total) * kWalkPercent / 100, result.count)) {
                 result.cancelled = true;
                 break;
@@ -133,12 +124,15 @@ RunResult checkDuplicates(xbase::Table& table, DuplicateKind kind, int streetCha
         SavedView saved(table);
         table.setOrder(0);
         table.setQuery({});
-        for (size_t i = 0; i < flagged.size(); ++i) {
-            goTo(table, flagged[i]);
+        size_t added = 0;
+        for (uint32_t recno = 1; recno < flagged.size() && added < flaggedCount; ++recno) {
+            if (!flagged[recno])
+                continue;
+            goTo(table, recno);
             found.add();
+            ++added;
             if (progress)
-                (void)progress(kWalkPercent + percentOf(i + 1, flagged.size()) * (100 - kWalkPercent) / 100,
-                               result.count);
+                (void)progress(kWalkPercent + percentOf(added, flaggedCount) * (100 - kWalkPercent) / 100, result.count);
         }
     });
     if (adding && !result.failure)

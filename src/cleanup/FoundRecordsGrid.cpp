@@ -21,9 +21,25 @@ FoundRecordsGrid::FoundRecordsGrid(data::AddressBook& book, QWidget* parent) : E
     connect(this, &QAbstractItemView::doubleClicked, this, &FoundRecordsGrid::doubleClickedCell);
 }
 
-void FoundRecordsGrid::showRecords()
+FoundRecordsGrid::~FoundRecordsGrid()
 {
+    release();
+}
+
+void FoundRecordsGrid::showFound(int ordinal)
+{
+    platform::DataTable& table = book_.TableQPW();
+    table.engine()->setOrder(ordinal);
+    table.resync();
     setDataSource(&book_.DataSourceQPW());
+    display_ = std::make_unique<DisplayResumed>(table);
+    table.first();
+}
+
+void FoundRecordsGrid::release()
+{
+    setDataSource(nullptr);
+    display_.reset();
 }
 
 void FoundRecordsGrid::doubleClickedCell(const QModelIndex& index)

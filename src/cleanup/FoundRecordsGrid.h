@@ -10,6 +10,8 @@
 // question "Delete this record?", with both of the program's deletion marks
 // (ISDEL and the engine's mark), never one alone.
 // Requires: a QApplication exists; the book's table stays open.
+#include <memory>
+
 #include "cleanup/EditingGrid.h"
 
 class QKeyEvent;
@@ -20,13 +22,22 @@ class AddressBook;
 
 namespace cleanup {
 
+class DisplayResumed;
+
 class FoundRecordsGrid : public EditingGrid {
     Q_OBJECT
 public:
     FoundRecordsGrid(data::AddressBook& book, QWidget* parent = nullptr);
 
-    // Binds the grid to the book's data source (before: no rows).
-    void showRecords();
+    // Shows the records of a found-records index: makes it the table's
+    // order, binds the grid to the book's data source, gives the table's
+    // display back for as long as the grid shows it (the caller holds it),
+    // and goes to the first record.
+    void showFound(int ordinal);
+    // Lets go of the table: the grid is unbound, the display held again as
+    // deeply as before. Also done when the grid goes.
+    void release();
+    ~FoundRecordsGrid() override;
     // Toggles the current record's tag (GlobalTagId); beeps with no record.
     void toggleTag();
     // Asks `question` (title "TAG ALL"); on Yes tags every record of the
@@ -43,6 +54,7 @@ private:
     void doubleClickedCell(const QModelIndex& index);
 
     data::AddressBook& book_;
+    std::unique_ptr<DisplayResumed> display_;
 };
 
 }  // namespace cleanup

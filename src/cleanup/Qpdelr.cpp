@@ -24,14 +24,6 @@ namespace {
 
 constexpr int kHelpContext = 1046;
 
-QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& caption, const QString& help)
-{
-    auto* button = new QRadioButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    platform::setWhatsThisText(button, help);
-    return button;
-}
-
 }  // namespace
 
 TDeleteRecords::TDeleteRecords(data::AddressBook& book, QWidget* parent) : RunningToolDialog(parent), book_(book)
@@ -98,7 +90,7 @@ void TDeleteRecords::layOutControls()
 void TDeleteRecords::connectControls()
 {
     setRunningControls(Doit, {Helpbutton, MouseHelpButton}, {});
-    connect(Doit, &QPushButton::clicked, this, [this] { platform::runShowingError([this] { DoitClick(); }); });
+    onClick(Doit, this, &TDeleteRecords::DoitClick);
     connect(Cancelbutton, &QPushButton::clicked, this, &TDeleteRecords::CancelButtonClick);
     connect(Helpbutton, &QPushButton::clicked, this, &TDeleteRecords::HelpButtonClick);
 }

@@ -30,14 +30,6 @@ namespace {
 
 constexpr int kHelpContext = 1003;
 
-QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& caption, const QString& help)
-{
-    auto* button = new QRadioButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    platform::setWhatsThisText(button, help);
-    return button;
-}
-
 QLineEdit* makeValueEdit(QWidget* parent, const char* name, const QString& help)
 {
     auto* edit = new QLineEdit(parent);
@@ -179,7 +171,7 @@ void TSearchAndReplace::connectControls()
 {
     setRunningControls(Doit, {Helpbutton, MouseHelpButton}, {});
     connect(TargetField, &QComboBox::currentIndexChanged, this, &TSearchAndReplace::TargetFieldClick);
-    connect(Doit, &QPushButton::clicked, this, [this] { platform::runShowingError([this] { DoitClick(); }); });
+    onClick(Doit, this, &TSearchAndReplace::DoitClick);
     connect(Cancelbutton, &QPushButton::clicked, this, &TSearchAndReplace::CancelButtonClick);
     connect(Helpbutton, &QPushButton::clicked, this, &TSearchAndReplace::HelpButtonClick);
     TargetFieldClick();

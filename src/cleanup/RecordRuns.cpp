@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/system/ExceptionText.h"
+#include "xbase/Error.h"
 
 namespace cleanup {
 
@@ -37,12 +38,19 @@ void finishRun(xbase::Table& table, RunResult& result)
         result.failure = std::move(failure);
 }
 
+int requiredField(const xbase::Table& table, std::string_view name)
+{
+    const int index = table.fieldIndex(name);
+    if (index < 0)
+        throw xbase::Error(xbase::ErrorKind::InvalidArgument, "The file has no field " + std::string(name), table.path());
+    return index;
+}
+
 std::string upperAscii(std::string_view text)
 {
     std::string upper(text);
     for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = upperAscii(c);
     return upper;
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "xbase/Table.h"
 
@@ -73,7 +74,16 @@ void changeRecord(xbase::Table& table, Change&& change)
 // unless it already has one).
 void finishRun(xbase::Table& table, RunResult& result);
 
-// ASCII upper case of code page 1252 bytes, as the engine's UPPER has it.
+// The number of the table's field of that name; throws xbase::Error
+// (InvalidArgument) when the file has no such field.
+int requiredField(const xbase::Table& table, std::string_view name);
+
+// ASCII upper case of code page 1252 bytes, as the engine's UPPER has it:
+// 'a'..'z' become 'A'..'Z', every other byte stays.
+inline char upperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string upperAscii(std::string_view text);
 
 }  // namespace cleanup

@@ -1,7 +1,6 @@
 #include "cleanup/SearchReplace.h"
 
 #include "platform/system/ExceptionText.h"
-#include "xbase/Error.h"
 
 namespace cleanup {
 
@@ -64,8 +63,7 @@ bool SearchCriterion::matches(std::string_view stored) const
     if (!caseSensitive_) {
         upper_.assign(stored);
         for (char& c : upper_)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
+            c = upperAscii(c);
         field = upper_;
     }
     if (test_ == Test::Contains)
@@ -122,9 +120,7 @@ ReplaceResult replaceValues(xbase::Table& table, const ReplaceRequest& request, 
 {
     ReplaceResult result;
     result.failure = platform::failureOf([&] {
-        const int field = table.fieldIndex(request.field);
-        if (field < 0)
-            throw xbase::Error(xbase::ErrorKind::InvalidArgument, "The file has no field " + request.field, table.path());
+        const int field = requiredField(table, request.field);
         const size_t width = static_cast<size_t>(table.fields()[static_cast<size_t>(field)].length);
         const SearchCriterion criterion(request);
 

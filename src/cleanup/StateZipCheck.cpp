@@ -5,18 +5,6 @@
 
 namespace cleanup {
 
-namespace {
-
-int requiredField(const xbase::Table& table, const char* name)
-{
-    const int index = table.fieldIndex(name);
-    if (index < 0)
-        throw xbase::Error(xbase::ErrorKind::InvalidArgument, std::string("The file has no field ") + name, table.path());
-    return index;
-}
-
-}  // namespace
-
 StateZipRanges StateZipRanges::read(xbase::Table& table)
 {
     const int state = requiredField(table, "STATE");

@@ -28,14 +28,6 @@ namespace {
 
 constexpr int kHelpContext = 1045;
 
-QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& caption, const QString& help)
-{
-    auto* button = new QRadioButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    platform::setWhatsThisText(button, help);
-    return button;
-}
-
 }  // namespace
 
 TConvertToUpper::TConvertToUpper(data::AddressBook& book, QWidget* parent) : RunningToolDialog(parent), book_(book)
@@ -146,8 +138,7 @@ void TConvertToUpper::connectControls()
     for (QRadioButton* button : {ToUpperCase, ToProperCase, ToLowerCase})
         connect(button, &QRadioButton::toggled, this, &TConvertToUpper::ChangeConversionType);
     connect(cAll, &QCheckBox::clicked, this, &TConvertToUpper::cAllClick);
-    connect(ConvertButton, &QPushButton::clicked, this,
-            [this] { platform::runShowingError([this] { ConvertButtonClick(); }); });
+    onClick(ConvertButton, this, &TConvertToUpper::ConvertButtonClick);
     connect(Cancelbutton, &QPushButton::clicked, this, &TConvertToUpper::CancelButtonClick);
     connect(Helpbutton, &QPushButton::clicked, this, &TConvertToUpper::HelpButtonClick);
 }

@@ -19,7 +19,6 @@
 #include "cleanup/FoundRecordsIndex.h"
 #include "data/AddressBook.h"
 #include "platform/db/DataTable.h"
-#include "platform/db/DataTableModel.h"
 #include "platform/dbcontrols/DbNavigator.h"
 #include "platform/help/Help.h"
 #include "platform/system/ProgramDir.h"
@@ -204,21 +203,17 @@ void TDupCheck::connectControls()
     setRunningControls(CheckitButton, {Helpbutton, MouseHelpButton, ReturnButton}, {Cancelbutton, Gauge1});
     KindofCheckClick();
 
-    auto guarded = [this](QAbstractButton* button, void (TDupCheck::*handler)()) {
-        connect(button, &QAbstractButton::clicked, this,
-                [this, handler] { platform::runShowingError([&] { (this->*handler)(); }); });
-    };
     connect(kinds_, &QButtonGroup::idClicked, this, &TDupCheck::KindofCheckClick);
-    guarded(CheckitButton, &TDupCheck::CheckitButtonClick);
-    guarded(DeleteButton, &TDupCheck::DeleteButtonClick);
-    guarded(SaveButton, &TDupCheck::SaveButtonClick);
-    guarded(UndoButton, &TDupCheck::UndoButtonClick);
+    onClick(CheckitButton, this, &TDupCheck::CheckitButtonClick);
+    onClick(DeleteButton, this, &TDupCheck::DeleteButtonClick);
+    onClick(SaveButton, this, &TDupCheck::SaveButtonClick);
+    onClick(UndoButton, this, &TDupCheck::UndoButtonClick);
     connect(TagButton, &QPushButton::clicked, ChkDupsGrid, &FoundRecordsGrid::toggleTag);
     connect(TagAllButton, &QPushButton::clicked, this,
             [this] { ChkDupsGrid->tagAll(QStringLiteral("Tag all possible duplicates?")); });
-    guarded(ReturnButton, &TDupCheck::ReturnButtonClick);
-    guarded(Cancelbutton, &TDupCheck::CancelButtonClick);
-    guarded(Helpbutton, &TDupCheck::HelpButtonClick);
+    onClick(ReturnButton, this, &TDupCheck::ReturnButtonClick);
+    onClick(Cancelbutton, this, &TDupCheck::CancelButtonClick);
+    onClick(Helpbutton, this, &TDupCheck::HelpButtonClick);
 }
 
 void TDupCheck::KindofCheckClick()
@@ -270,20 +265,26 @@ void TDupCheck::check()
 
 void TDupCheck::showGrid(DuplicateKind kind)
 {
-    platform::DataTable& table = book_.TableQPW();
+    if (kind == DuplicateKind::Street)
+        moveStreetBesideTheTag();
     GridPanel->show();
+    ChkDupsGrid->showFound(found_->ordinal());
     NavigatorChkDup->setDataSource(&book_.DataSourceQPW());
-    ChkDupsGrid->showRecords();
-    if (kind == DuplicateKind::Street && street_ && ChkDupsGrid->tableModel()->columnCount() > 1) {
-        // The street goes to the second column, beside the tag.
-        const int target = table.indexOf(ChkDupsGrid->tableModel()->fieldAt(1));
-        if (ChkDupsGrid->tableModel()->columnOf(street_) > 1)
-            table.moveField(street_, target);
+}
+
+void TDupCheck::moveStreetBesideTheTag()
+{
+    // The second column shows the second visible field of the list.
+    platform::DataTable& table = book_.TableQPW();
+    int visible = 0;
+    for (int i = 0; street_ && i < table.fieldCount(); ++i) {
+        if (!table.field(i)->isVisible())
+            continue;
+        if (++visible == 2) {
+            table.moveField(street_, i);
+            return;
+        }
     }
-    display_ = std::make_unique<DisplayResumed>(table);
-    table.engine()->setOrder(found_->ordinal());
-    table.resync();
-    table.first();
 }
 
 void TDupCheck::showCount(int count)
@@ -351,7 +352,7 @@ void TDupCheck::FormDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
-    ChkDupsGrid->setDataSource(nullptr);
+    ChkDupsGrid->release();
     NavigatorChkDup->setDataSource(nullptr);
     platform::DataTable& table = book_.TableQPW();
     // Each step is done whatever the one before did: the column goes back,
@@ -360,7 +361,6 @@ void TDupCheck::FormDestroy()
         if (street_ && table.indexOf(street_) >= 0 && table.indexOf(street_) != streetPosition_)
             table.moveField(street_, streetPosition_);
     });
-    display_.reset();
     if (found_) {
         (void)platform::failureOf([&] {
             if (table.isEditing())

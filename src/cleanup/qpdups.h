@@ -41,7 +41,6 @@ class DbNavigator;
 
 namespace cleanup {
 
-class DisplayResumed;
 class FoundRecordsGrid;
 class FoundRecordsIndex;
 
@@ -76,6 +75,7 @@ private:
     void CheckitButtonClick();
     void check();
     void showGrid(DuplicateKind kind);
+    void moveStreetBesideTheTag();
     void showCount(int count);
     void DeleteButtonClick();
     void SaveButtonClick();
@@ -87,7 +87,6 @@ private:
 
     data::AddressBook& book_;
     std::unique_ptr<FoundRecordsIndex> found_;
-    std::unique_ptr<DisplayResumed> display_;
     platform::CancelFlag cancel_;
     bool done_ = false;
     bool destroyed_ = false;

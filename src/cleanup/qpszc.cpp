@@ -252,25 +252,22 @@ void TStateZipCheck::connectControls()
     setRunningControls(CheckitButton, {Helpbutton, MouseHelpButton, Returnbutton, EditStateProvButton},
                        {Cancelbutton, Gauge1});
 
-    auto guarded = [this](QAbstractButton* button, void (TStateZipCheck::*handler)()) {
-        connect(button, &QAbstractButton::clicked, this, [this, handler] { platform::runShowingError([&] { (this->*handler)(); }); });
-    };
-    guarded(CheckitButton, &TStateZipCheck::CheckitButtonClick);
-    guarded(EditStateProvButton, &TStateZipCheck::EditStateProvButtonClick);
-    guarded(Returnbutton, &TStateZipCheck::ReturnbuttonClick);
-    guarded(Cancelbutton, &TStateZipCheck::CancelbuttonClick);
-    guarded(Helpbutton, &TStateZipCheck::HelpbuttonClick);
-    guarded(EditQButton, &TStateZipCheck::EditQButtonClick);
-    guarded(SaveQButton, &TStateZipCheck::SaveQButtonClick);
-    guarded(CancelQButton, &TStateZipCheck::CancelQButtonClick);
+    onClick(CheckitButton, this, &TStateZipCheck::CheckitButtonClick);
+    onClick(EditStateProvButton, this, &TStateZipCheck::EditStateProvButtonClick);
+    onClick(Returnbutton, this, &TStateZipCheck::ReturnbuttonClick);
+    onClick(Cancelbutton, this, &TStateZipCheck::CancelbuttonClick);
+    onClick(Helpbutton, this, &TStateZipCheck::HelpbuttonClick);
+    onClick(EditQButton, this, &TStateZipCheck::EditQButtonClick);
+    onClick(SaveQButton, this, &TStateZipCheck::SaveQButtonClick);
+    onClick(CancelQButton, this, &TStateZipCheck::CancelQButtonClick);
     connect(TagButton, &QPushButton::clicked, ChkStateZip, &FoundRecordsGrid::toggleTag);
     connect(TagAllbutton, &QPushButton::clicked, this, [this] {
         ChkStateZip->tagAll(QStringLiteral("Tag all records with questionable state or zipcodes?"));
     });
-    guarded(BitBtn1, &TStateZipCheck::BitBtn1Click);
-    guarded(DeleteSZButton, &TStateZipCheck::DeleteSZButtonClick);
-    guarded(SaveSZButton, &TStateZipCheck::SaveSZButtonClick);
-    guarded(CancelSZButton, &TStateZipCheck::CancelSZButtonClick);
+    onClick(BitBtn1, this, &TStateZipCheck::BitBtn1Click);
+    onClick(DeleteSZButton, this, &TStateZipCheck::DeleteSZButtonClick);
+    onClick(SaveSZButton, this, &TStateZipCheck::SaveSZButtonClick);
+    onClick(CancelSZButton, this, &TStateZipCheck::CancelSZButtonClick);
 }
 
 // ---------------------------------------------------------------------------
@@ -336,13 +333,8 @@ void TStateZipCheck::backToSetup()
 
 void TStateZipCheck::showResult()
 {
-    platform::DataTable& table = book_.TableQPW();
     ResultPanel->show();
-    ChkStateZip->showRecords();
-    display_ = std::make_unique<DisplayResumed>(table);
-    table.engine()->setOrder(found_->ordinal());
-    table.resync();
-    table.first();
+    ChkStateZip->showFound(found_->ordinal());
     NavigatorCreate->setDataSource(&book_.DataSourceQPW());
     csz_.close();
     // Nothing found: nothing to edit or tag.
@@ -547,9 +539,8 @@ void TStateZipCheck::FormClose()
     // Whatever fails here, the next step is still done: the temporary index
     // never outlives the window.
     (void)platform::failureOf([this] { csz_.close(); });
-    ChkStateZip->setDataSource(nullptr);
+    ChkStateZip->release();
     NavigatorCreate->setDataSource(nullptr);
-    display_.reset();
     if (found_) {
         platform::DataTable& table = book_.TableQPW();
         (void)platform::failureOf([&] {

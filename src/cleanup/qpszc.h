@@ -41,7 +41,6 @@ class DbNavigator;
 
 namespace cleanup {
 
-class DisplayResumed;
 class EditingGrid;
 class FoundRecordsGrid;
 class FoundRecordsIndex;
@@ -106,7 +105,6 @@ private:
     platform::DataTable csz_;
     platform::DataSource cszSource_;
     std::unique_ptr<FoundRecordsIndex> found_;
-    std::unique_ptr<DisplayResumed> display_;
     platform::CancelFlag cancel_;
     bool editing_ = false;
     bool done_ = false;
