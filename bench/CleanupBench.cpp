@@ -9,6 +9,8 @@
 //   case conversion of three fields of every record        <= 60 s
 //   search and replace changing about 10 % of the records  <= 20 s
 //   deleting the records of a filter (about 100,000)       <= 10 s
+// on the generated records of the speed comparison (AddressData.h) and the
+// delivered state/province table.
 // and for each, the longest time between two progress reports (when the
 // window lets events through: repaints, Cancel), and from the last one to
 // the end of the run ("max gap ms")                        <= 80 ms
@@ -30,7 +32,6 @@
 #include "cleanup/SearchReplace.h"
 #include "cleanup/StateZipCheck.h"
 #include "data/AddressFile.h"
-#include "data/SystemTableLayouts.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DataTable.h"
 #include "platform/db/DataTableModel.h"
@@ -74,28 +75,11 @@ std::string freshCopy()
     return (folder / "ADDR.DBF").string();
 }
 
-// The state/province table: the generated records' states, but Ontario, and
-// ranges that most of their random ZIP codes miss.
+// The state/province table delivered with the program (sysdata/CSZ.DBF,
+// made by the build from data/state-zip-ranges.csv).
 std::string stateTable()
 {
-    const fs::path path = fs::path(indexedTable()).parent_path().parent_path() / "CSZ.DBF";
-    if (!fs::exists(path)) {
-        xbase::Table::create(path.string(), data::systemTableLayoutOf(data::SystemTable::CityStateZip).fields);
-        auto table = xbase::Table::open(path.string());
-        const std::vector<std::vector<std::string>> rows = {{"Illinois", "IL", "60000", "62999"},
-                                                            {"New York", "NY", "10000", "14999"},
-                                                            {"California", "CA", "90000", "96199"},
-                                                            {"Texas", "TX", "75000", "79999"},
-                                                            {"Washington", "WA", "98000", "99499"}};
-        for (const auto& row : rows) {
-            table->append();
-            for (size_t i = 0; i < row.size(); ++i)
-                table->setString(static_cast<int>(i), row[i]);
-            table->post();
-        }
-        table->createTag("STATE", "UPPER(state)");
-    }
-    return path.string();
+    return QP_SYSDATA_DIR "/CSZ.DBF";
 }
 
 // The progress of a run: the longest time between two reports, and from the
@@ -175,7 +159,7 @@ BENCHMARK(BM_DuplicateCheckByName)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 void BM_StateZipCheck(benchmark::State& state)
 {
-    auto csz = xbase::Table::open(stateTable());
+    auto csz = xbase::Table::open(stateTable(), xbase::OpenMode::ReadOnly);
     const cleanup::StateZipRanges ranges = cleanup::StateZipRanges::read(*csz);
     runCheck(state, QStringLiteral("_chksz.idx"), cleanup::kStateZipIndexKey,
              [&](xbase::Table& table, cleanup::FoundRecordsIndex& index, const cleanup::RunProgress& progress) {
@@ -217,20 +201,23 @@ void BM_ConvertThreeFieldsOfEveryRecord(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertThreeFieldsOfEveryRecord)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// First names are one of eight: John is about an eighth of the records.
+// Two of the 22 comments of the generated records start with "Pr"
+// ("Prospect", "Prefers email"): about 9 % of the records.
 void BM_SearchAndReplaceTenPercent(benchmark::State& state)
 {
     runChange(state, [](xbase::Table& table, const cleanup::RunProgress& progress) {
-        const cleanup::ReplaceRequest request{"FNAME", "John", false, true, true, "Jon", ""};
+        const cleanup::ReplaceRequest request{"USER1", "Pr", false, true, true, "Follow up", ""};
         return cleanup::replaceValues(table, request, progress);
     });
 }
 BENCHMARK(BM_SearchAndReplaceTenPercent)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Three of the 22 comments start with "V" ("VIP", "Volunteer", "Vendor"):
+// about 110,000 records not deleted yet.
 void BM_DeleteTheRecordsOfAFilter(benchmark::State& state)
 {
     runChange(state, [](xbase::Table& table, const cleanup::RunProgress& progress) {
-        const std::string query = cleanup::deleteQuery(cleanup::DeleteChoice::MatchingFilter, "UPPER(FNAME)=\"JOHN\"");
+        const std::string query = cleanup::deleteQuery(cleanup::DeleteChoice::MatchingFilter, "UPPER(USER1)=\"V\"");
         return cleanup::deleteRecords(table, query, progress);
     });
 }

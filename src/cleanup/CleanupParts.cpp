@@ -12,34 +12,28 @@ namespace cleanup {
 
 namespace {
 
-// Events are let through this often while a run goes on; the gauge and the
-// count are shown at most this often.
+// Events are let through, and the gauge and count shown, this often while a
+// run goes on.
 constexpr qint64 kEventsIntervalMs = 20;
-constexpr qint64 kShowIntervalMs = 50;
 
 }  // namespace
 
 RunPacer::RunPacer(platform::CancelFlag& cancel, QProgressBar* gauge, std::function<void(int count)> showCount)
     : cancel_(cancel), gauge_(gauge), showCount_(std::move(showCount))
 {
+    cancel_.reset();
 }
 
 bool RunPacer::operator()(int percent, int count)
 {
-    // After the first record at once, then when it is time.
-    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventsIntervalMs)
-        return cancel_.isCancelled();
-    if (!sinceShown_.isValid() || sinceShown_.elapsed() >= kShowIntervalMs) {
+    return cancel_.keepResponsiveEvery(kEventsIntervalMs, [&] {
         // The bar is moved only between its ends: it never jumps back to
         // empty, nor shows full before the run has ended.
         if (gauge_ && percent > 0 && percent < 100)
             gauge_->setValue(percent);
         if (showCount_)
             showCount_(count);
-        sinceShown_.start();
-    }
-    sinceEvents_.start();
-    return cancel_.keepResponsive();
+    });
 }
 
 DisplayResumed::DisplayResumed(platform::DataTable& table) : table_(table)

@@ -5,7 +5,6 @@
 // icon the tools ask.
 // Requires: a QApplication exists.
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -24,14 +23,14 @@ class DataTable;
 
 namespace cleanup {
 
-// The RunProgress of a window (RecordRuns.h): after a record it lets the
-// pending events through (repaints, the Cancel button) and shows the gauge
-// and the count, each at most every few milliseconds, so that the window
-// answers at once while the run costs nearly nothing more; it tells the run
-// to stop once the cancel flag is set.
+// The RunProgress of a window (RecordRuns.h): after a record it shows the
+// gauge and the count and lets the pending events through (repaints, the
+// Cancel button) when a few milliseconds have passed since it last did, so
+// that the window answers at once while the run costs nearly nothing more;
+// it tells the run to stop once the cancel flag is set.
 class RunPacer {
 public:
-    // `showCount` shows the count so far (may be empty).
+    // `showCount` shows the count so far (may be empty). Resets the flag.
     RunPacer(platform::CancelFlag& cancel, QProgressBar* gauge, std::function<void(int count)> showCount);
     bool operator()(int percent, int count);
 
@@ -39,8 +38,6 @@ private:
     platform::CancelFlag& cancel_;
     QProgressBar* gauge_;
     std::function<void(int)> showCount_;
-    QElapsedTimer sinceEvents_;
-    QElapsedTimer sinceShown_;
 };
 
 // Gives a table's display back (DataTable::enableControls) while the object

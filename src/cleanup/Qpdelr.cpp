@@ -114,7 +114,6 @@ void TDeleteRecords::DeleteNow()
         ProgressPanel->show();
         WhatAmIDoing->setText(QStringLiteral("Deleting Records "));
         Gauge1->setValue(0);
-        cancel_.reset();
         platform::DataTable& table = book_.TableQPW();
         xbase::Table& engine = *table.engine();
         const QString filter = book_.FilterExpression();

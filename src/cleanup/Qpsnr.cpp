@@ -221,7 +221,6 @@ bool TSearchAndReplace::ReplaceNow(const ReplaceRequest& request)
         ProgressPanel->show();
         WhatAmIDoing->setText(QStringLiteral("Replacing Records "));
         Gauge1->setValue(0);
-        cancel_.reset();
         platform::DataTable& table = book_.TableQPW();
         RunPacer pacer(cancel_, Gauge1, {});
         result = replaceValues(*table.engine(), request, std::ref(pacer));

@@ -190,7 +190,6 @@ void TConvertToUpper::convert(const std::vector<std::string>& fields)
         query = engine.query();
     OptionsPanel->hide();
     Gauge1->setVisible(query.has_value());
-    cancel_.reset();
 
     RunPacer pacer(cancel_, Gauge1, {});
     const RunResult result = convertCase(engine, query, fields, conversion_, std::ref(pacer));

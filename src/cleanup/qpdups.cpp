@@ -237,7 +237,6 @@ void TDupCheck::CheckitButtonClick()
 void TDupCheck::check()
 {
     SetupPanel->hide();
-    cancel_.reset();
     const auto kind = static_cast<DuplicateKind>(kinds_->checkedId());
     const int streetChars = AddressChars->value();
 

@@ -292,7 +292,6 @@ void TStateZipCheck::check()
     LabelCount->clear();
     LabelCount->show();
     const bool includeBlanks = CheckBlanks->isChecked();
-    cancel_.reset();
 
     if (!openStateTable()) {
         backToSetup();
