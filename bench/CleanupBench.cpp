@@ -86,23 +86,28 @@ std::string stateTable()
 // last one to the end.
 class GapMeter {
 public:
-    bool operator()(int, int)
+    bool operator()(int percent, int)
     {
-        note();
+        note(percent);
         return false;
     }
-    void note()
+    // percent: how far the run had come when the gap ended (101: at its end).
+    void note(int percent = 101)
     {
         const Clock::time_point now = Clock::now();
-        if (last_ != Clock::time_point())
-            longest_ = std::max(longest_, now - last_);
+        if (last_ != Clock::time_point() && now - last_ > longest_) {
+            longest_ = now - last_;
+            longestAt_ = percent;
+        }
         last_ = now;
     }
     double longestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+    int longestAt() const { return longestAt_; }
 
 private:
     Clock::time_point last_;
     Clock::duration longest_{};
+    int longestAt_ = 0;
 };
 
 // The grid's first screen of the table's view.
@@ -123,6 +128,7 @@ void runCheck(benchmark::State& state, const QString& indexName, const std::stri
 {
     int found = 0;
     double gap = 0;
+    int gapAt = 0;
     // The file is open when the user starts the check.
     platform::DataTable table;
     table.open(QString::fromStdString(indexedTable()));
@@ -138,6 +144,7 @@ void runCheck(benchmark::State& state, const QString& indexName, const std::stri
         benchmark::DoNotOptimize(readScreen(table));
         found = result.count;
         gap = meter.longestMs();
+        gapAt = meter.longestAt();
         state.PauseTiming();
         index.reset();  // the window closes
         table.resync();
@@ -145,6 +152,7 @@ void runCheck(benchmark::State& state, const QString& indexName, const std::stri
     }
     state.counters["found"] = found;
     state.counters["max gap ms"] = gap;
+    state.counters["gap at %"] = gapAt;
     state.counters["peak MB"] = bench::peakMemoryMb();
 }
 
@@ -174,6 +182,7 @@ void runChange(benchmark::State& state, Run&& run)
 {
     int changed = 0;
     double gap = 0;
+    int gapAt = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto table = xbase::Table::open(freshCopy());
@@ -186,9 +195,11 @@ void runChange(benchmark::State& state, Run&& run)
             state.SkipWithError(result.failure->toStdString().c_str());
         changed = result.count;
         gap = meter.longestMs();
+        gapAt = meter.longestAt();
     }
     state.counters["changed"] = changed;
     state.counters["max gap ms"] = gap;
+    state.counters["gap at %"] = gapAt;
     state.counters["peak MB"] = bench::peakMemoryMb();
 }
 
