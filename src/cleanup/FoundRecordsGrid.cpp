@@ -6,6 +6,7 @@
 #include "app/TTagAllRecords.h"
 #include "app/TellOutcome.h"
 #include "cleanup/CleanupParts.h"
+#include "cleanup/FoundRecordsIndex.h"
 #include "data/AddressBook.h"
 #include "data/RecordEditing.h"
 #include "platform/db/DataSource.h"
@@ -21,10 +22,8 @@ FoundRecordsGrid::FoundRecordsGrid(data::AddressBook& book, QWidget* parent) : E
     connect(this, &QAbstractItemView::doubleClicked, this, &FoundRecordsGrid::doubleClickedCell);
 }
 
-FoundRecordsGrid::~FoundRecordsGrid()
-{
-    release();
-}
+// The display, if still given back, is held again.
+FoundRecordsGrid::~FoundRecordsGrid() = default;
 
 void FoundRecordsGrid::showFound(int ordinal)
 {
@@ -36,10 +35,24 @@ void FoundRecordsGrid::showFound(int ordinal)
     table.first();
 }
 
-void FoundRecordsGrid::release()
+void FoundRecordsGrid::release(std::unique_ptr<FoundRecordsIndex>& found)
 {
     setDataSource(nullptr);
     display_.reset();
+    if (!found)
+        return;
+    // Each step is done whatever the one before did: the index never
+    // outlives its window.
+    platform::DataTable& table = book_.TableQPW();
+    (void)platform::failureOf([&] {
+        if (table.isEditing())
+            table.cancel();
+    });
+    found.reset();
+    (void)platform::failureOf([&] {
+        if (table.isActive())
+            table.resync();
+    });
 }
 
 void FoundRecordsGrid::doubleClickedCell(const QModelIndex& index)

@@ -23,21 +23,25 @@ class AddressBook;
 namespace cleanup {
 
 class DisplayResumed;
+class FoundRecordsIndex;
 
 class FoundRecordsGrid : public EditingGrid {
     Q_OBJECT
 public:
     FoundRecordsGrid(data::AddressBook& book, QWidget* parent = nullptr);
+    ~FoundRecordsGrid() override;
 
     // Shows the records of a found-records index: makes it the table's
     // order, binds the grid to the book's data source, gives the table's
     // display back for as long as the grid shows it (the caller holds it),
     // and goes to the first record.
     void showFound(int ordinal);
-    // Lets go of the table: the grid is unbound, the display held again as
-    // deeply as before. Also done when the grid goes.
-    void release();
-    ~FoundRecordsGrid() override;
+    // Lets go of the table: the grid is unbound and the display held again
+    // as deeply as before (also when the grid goes); then the found-records
+    // index, if there is one, is closed and its file deleted — an edit left
+    // open is dropped first — and the table takes its record again.
+    // Nothing is thrown.
+    void release(std::unique_ptr<FoundRecordsIndex>& found);
     // Toggles the current record's tag (GlobalTagId); beeps with no record.
     void toggleTag();
     // Asks `question` (title "TAG ALL"); on Yes tags every record of the

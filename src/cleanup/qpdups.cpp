@@ -351,26 +351,14 @@ void TDupCheck::FormDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
-    ChkDupsGrid->release();
     NavigatorChkDup->setDataSource(nullptr);
+    ChkDupsGrid->release(found_);
+    // The street column goes back where it was, whatever happened before.
     platform::DataTable& table = book_.TableQPW();
-    // Each step is done whatever the one before did: the column goes back,
-    // the temporary index never outlives the window.
     (void)platform::failureOf([&] {
         if (street_ && table.indexOf(street_) >= 0 && table.indexOf(street_) != streetPosition_)
             table.moveField(street_, streetPosition_);
     });
-    if (found_) {
-        (void)platform::failureOf([&] {
-            if (table.isEditing())
-                table.cancel();
-        });
-        found_.reset();
-        (void)platform::failureOf([&] {
-            if (table.isActive())
-                table.resync();
-        });
-    }
 }
 
 }  // namespace cleanup

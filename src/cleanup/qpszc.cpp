@@ -538,20 +538,8 @@ void TStateZipCheck::FormClose()
     // Whatever fails here, the next step is still done: the temporary index
     // never outlives the window.
     (void)platform::failureOf([this] { csz_.close(); });
-    ChkStateZip->release();
     NavigatorCreate->setDataSource(nullptr);
-    if (found_) {
-        platform::DataTable& table = book_.TableQPW();
-        (void)platform::failureOf([&] {
-            if (table.isEditing())
-                table.cancel();
-        });
-        found_.reset();
-        (void)platform::failureOf([&] {
-            if (table.isActive())
-                table.resync();
-        });
-    }
+    ChkStateZip->release(found_);
 }
 
 }  // namespace cleanup
