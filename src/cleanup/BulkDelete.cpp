@@ -53,18 +53,12 @@ RunResult deleteRecords(xbase::Table& table, const std::string& query, const Run
     result.failure = platform::failureOf([&] {
         const int isdel = requiredField(table, "ISDEL");
         SavedView saved(table);
-        table.setOrder(0);
         table.setShowDeleted(false);
         table.setQuery(query);
-        const uint32_t records = table.recordCount();
         std::vector<uint32_t> chosen;
-        for (bool more = table.first(); more; more = table.next()) {
-            chosen.push_back(table.recno());
-            if (progress && progress(percentOf(table.recno(), records) * kCollectPercent / 100, 0)) {
-                result.cancelled = true;
-                return;
-            }
-        }
+        visitInRecordOrder(table, result, progress, [&] { chosen.push_back(table.recno()); }, kCollectPercent);
+        if (result.cancelled)
+            return;
 
         table.setQuery({});
         table.setShowDeleted(true);

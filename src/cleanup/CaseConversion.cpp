@@ -101,17 +101,11 @@ RunResult convertCase(xbase::Table& table, const std::optional<std::string>& que
             return;
         }
         SavedView saved(table);
-        table.setOrder(0);
         table.setQuery(*query);
-        const uint32_t total = table.recordCount();
-        for (bool more = table.first(); more; more = table.next()) {
+        visitInRecordOrder(table, result, progress, [&] {
             if (convertRecord(table, indexes, conversion))
                 ++result.count;
-            if (progress && progress(percentOf(table.recno(), total), result.count)) {
-                result.cancelled = true;
-                break;
-            }
-        }
+        });
     });
     finishRun(table, result);
     return result;

@@ -70,6 +70,26 @@ void changeRecord(xbase::Table& table, Change&& change)
     }
 }
 
+// Visits the records of the table's view — its query, delete-marked records
+// hidden — in record order: `visit` on each, then `progress`, which reports
+// the share of the file walked, scaled to 0..`percentShare`. Stops when
+// progress says so, setting result.cancelled. The order is left at record
+// order (the caller's SavedView puts it back).
+template <class Visit>
+void visitInRecordOrder(xbase::Table& table, RunResult& result, const RunProgress& progress, Visit&& visit,
+                        int percentShare = 100)
+{
+    table.setOrder(0);
+    const uint32_t total = table.recordCount();
+    for (bool more = table.first(); more; more = table.next()) {
+        visit();
+        if (progress && progress(percentOf(table.recno(), total) * percentShare / 100, result.count)) {
+            result.cancelled = true;
+            return;
+        }
+    }
+}
+
 // Writes the changes the engine still holds (a failure becomes the run's,
 // unless it already has one).
 void finishRun(xbase::Table& table, RunResult& result);

@@ -125,32 +125,26 @@ ReplaceResult replaceValues(xbase::Table& table, const ReplaceRequest& request, 
         const SearchCriterion criterion(request);
 
         SavedView saved(table);
-        table.setOrder(0);
         table.setShowDeleted(false);
         table.setQuery(request.filter);  // throws, changing nothing, when it cannot be read
-        const uint32_t total = table.recordCount();
-        for (bool more = table.first(); more; more = table.next()) {
-            if (criterion.matches(table.fieldBytes(field))) {
-                const std::string old = table.getString(field);
-                const std::optional<std::string> replaced =
-                    request.replaceWhole ? std::optional(request.replaceValue)
-                                         : ReplaceText(old, request.findValue, request.replaceValue, request.caseSensitive);
-                if (!replaced) {
-                    ++result.tooMany;
-                } else if (const std::string_view value = trimmedRight(*replaced); value == old) {
-                    // Nothing changes: not written, not counted.
-                } else if (value.size() > width) {
-                    ++result.tooLong;
-                } else {
-                    changeRecord(table, [&] { table.setString(field, value); });
-                    ++result.count;
-                }
+        visitInRecordOrder(table, result, progress, [&] {
+            if (!criterion.matches(table.fieldBytes(field)))
+                return;
+            const std::string old = table.getString(field);
+            const std::optional<std::string> replaced =
+                request.replaceWhole ? std::optional(request.replaceValue)
+                                     : ReplaceText(old, request.findValue, request.replaceValue, request.caseSensitive);
+            if (!replaced) {
+                ++result.tooMany;
+            } else if (const std::string_view value = trimmedRight(*replaced); value == old) {
+                // Nothing changes: not written, not counted.
+            } else if (value.size() > width) {
+                ++result.tooLong;
+            } else {
+                changeRecord(table, [&] { table.setString(field, value); });
+                ++result.count;
             }
-            if (progress && progress(percentOf(table.recno(), total), result.count)) {
-                result.cancelled = true;
-                break;
-            }
-        }
+        });
     });
     finishRun(table, result);
     return result;

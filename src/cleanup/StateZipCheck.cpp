@@ -47,18 +47,12 @@ RunResult checkStateZip(xbase::Table& table, const StateZipRanges& ranges, bool 
         const int state = requiredField(table, "STATE");
         const int zip = requiredField(table, "ZIP");
         SavedView saved(table);
-        table.setOrder(0);
-        const uint32_t total = table.recordCount();
-        for (bool more = table.first(); more; more = table.next()) {
+        visitInRecordOrder(table, result, progress, [&] {
             if (isQuestionable(table.getString(state), table.getString(zip), ranges, includeBlanks)) {
                 found.add();
                 ++result.count;
             }
-            if (progress && progress(percentOf(table.recno(), total), result.count)) {
-                result.cancelled = true;
-                break;
-            }
-        }
+        });
     });
     finishRun(table, result);
     return result;
