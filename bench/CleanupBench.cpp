@@ -15,6 +15,13 @@
 // window lets events through: repaints, Cancel), and from the last one to
 // the end of the run ("max gap ms")                        <= 80 ms
 // (the window adds at most 20 ms of its own before it answers).
+//
+// Measured on the shared 2-core machine under a load of about 9 (wall / cpu):
+//   duplicate check by name (452,873 found)       4.5 s / 2.5 s, longest pause 18 ms
+//   state and ZIP check (25,855 found)            0.4 s / 0.25 s, 8 ms
+//   case conversion (868,973 records written)     5.0 s / 3.2 s, 8 ms
+//   search and replace (82,700 records written)   0.8 s / 0.5 s, 9 ms
+//   delete of a filter (118,226 records deleted)  2.2 s / 1.3 s, 12 ms
 #include <benchmark/benchmark.h>
 
 #include <QFile>
