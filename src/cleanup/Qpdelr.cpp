@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "cleanup/BulkDelete.h"
 #include "cleanup/CleanupParts.h"
 #include "data/AddressBook.h"
@@ -32,7 +32,7 @@ TDeleteRecords::TDeleteRecords(data::AddressBook& book, QWidget* parent) : Runni
     layOutControls();
     connectControls();
     setMinimumSize(469, 232);
-    app::finishToolDialog(this);
+    platform::finishToolDialog(this);
 }
 
 void TDeleteRecords::createControls()
@@ -63,13 +63,13 @@ void TDeleteRecords::createControls()
     WhatAmIDoing = makeLabel(ProgressPanel, "WhatAmIDoing", QString());
     ProgressPanel->hide();
 
-    Doit = app::makeButton(this, "Doit", QStringLiteral("Delete Now"),
+    Doit = platform::makeButton(this, "Doit", QStringLiteral("Delete Now"),
                            QStringLiteral("Click here to delete the records now"), true);
-    Cancelbutton = app::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
+    Cancelbutton = platform::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
                                    QStringLiteral("Click here to close without deleting, or to stop the deleting"));
-    Helpbutton = app::makeButton(this, "Helpbutton", QStringLiteral("Help"),
+    Helpbutton = platform::makeButton(this, "Helpbutton", QStringLiteral("Help"),
                                  QStringLiteral("Click here for help on deleting records"));
-    MouseHelpButton = app::makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 }
 
 void TDeleteRecords::layOutControls()
@@ -84,7 +84,7 @@ void TDeleteRecords::layOutControls()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SetupPanel, 1);
     layout->addWidget(ProgressPanel, 1);
-    layout->addLayout(app::makeButtonRow({Doit, Cancelbutton, Helpbutton}, MouseHelpButton));
+    layout->addLayout(platform::makeButtonRow({Doit, Cancelbutton, Helpbutton}, MouseHelpButton));
 }
 
 void TDeleteRecords::connectControls()

@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "cleanup/CleanupParts.h"
 #include "cleanup/SearchReplace.h"
 #include "data/AddressBook.h"
@@ -35,7 +35,7 @@ QLineEdit* makeValueEdit(QWidget* parent, const char* name, const QString& help)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     platform::setWhatsThisText(edit, help);
-    app::enterMovesFocus(edit);
+    platform::enterMovesFocus(edit);
     return edit;
 }
 
@@ -69,7 +69,7 @@ TSearchAndReplace::TSearchAndReplace(data::AddressBook& book, QWidget* parent) :
     layOutControls();
     connectControls();
     setMinimumSize(480, 353);
-    app::finishToolDialog(this);
+    platform::finishToolDialog(this);
 }
 
 void TSearchAndReplace::createControls()
@@ -78,13 +78,13 @@ void TSearchAndReplace::createControls()
     setWindowTitle(QStringLiteral("Search and Replace"));
     ValuePanel = createValuePanel();
     ProgressPanel = createProgressPanel();
-    Doit = app::makeButton(this, "Doit", QStringLiteral("Replace "),
+    Doit = platform::makeButton(this, "Doit", QStringLiteral("Replace "),
                            QStringLiteral("Click here to replace the values now"), true);
-    Cancelbutton = app::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
+    Cancelbutton = platform::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
                                    QStringLiteral("Click here to close without replacing, or to stop a replacement"));
-    Helpbutton = app::makeButton(this, "Helpbutton", QStringLiteral("Help"),
+    Helpbutton = platform::makeButton(this, "Helpbutton", QStringLiteral("Help"),
                                  QStringLiteral("Click here for help on searching and replacing"));
-    MouseHelpButton = app::makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 }
 
 QWidget* TSearchAndReplace::createValuePanel()
@@ -164,7 +164,7 @@ void TSearchAndReplace::layOutControls()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ValuePanel, 1);
     layout->addWidget(ProgressPanel, 1);
-    layout->addLayout(app::makeButtonRow({Doit, Cancelbutton, Helpbutton}, MouseHelpButton));
+    layout->addLayout(platform::makeButtonRow({Doit, Cancelbutton, Helpbutton}, MouseHelpButton));
 }
 
 void TSearchAndReplace::connectControls()

@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "cleanup/CleanupParts.h"
 #include "data/AddressBook.h"
 #include "data/FilterQuery.h"
@@ -36,7 +36,7 @@ TConvertToUpper::TConvertToUpper(data::AddressBook& book, QWidget* parent) : Run
     layOutControls();
     connectControls();
     setMinimumSize(469, 292);
-    app::finishToolDialog(this);
+    platform::finishToolDialog(this);
 }
 
 void TConvertToUpper::createControls()
@@ -46,13 +46,13 @@ void TConvertToUpper::createControls()
     OptionsPanel = createOptionsPanel();
     Gauge1 = makeGauge(this);
     platform::setWhatsThisText(Gauge1, QStringLiteral("Shows how far the conversion has come"));
-    ConvertButton = app::makeButton(this, "ConvertButton", QStringLiteral("Convert"),
+    ConvertButton = platform::makeButton(this, "ConvertButton", QStringLiteral("Convert"),
                                     QStringLiteral("Click here to convert the checked fields now"), true);
-    Cancelbutton = app::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
+    Cancelbutton = platform::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
                                    QStringLiteral("Click here to close without converting, or to stop a conversion"));
-    Helpbutton = app::makeButton(this, "Helpbutton", QStringLiteral("Help"),
+    Helpbutton = platform::makeButton(this, "Helpbutton", QStringLiteral("Help"),
                                  QStringLiteral("Click here for help on converting case"));
-    MouseHelpButton = app::makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 }
 
 QWidget* TConvertToUpper::createOptionsPanel()
@@ -129,7 +129,7 @@ void TConvertToUpper::layOutControls()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(OptionsPanel, 1);
     layout->addWidget(Gauge1);
-    layout->addLayout(app::makeButtonRow({ConvertButton, Cancelbutton, Helpbutton}, MouseHelpButton));
+    layout->addLayout(platform::makeButtonRow({ConvertButton, Cancelbutton, Helpbutton}, MouseHelpButton));
 }
 
 void TConvertToUpper::connectControls()

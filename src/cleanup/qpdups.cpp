@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "cleanup/CleanupParts.h"
 #include "cleanup/FoundRecordsGrid.h"
 #include "cleanup/FoundRecordsIndex.h"
@@ -44,7 +44,7 @@ TDupCheck::TDupCheck(data::AddressBook& book, QWidget* parent) : RunningToolDial
     layOutControls();
     connectControls();
     setMinimumSize(592, 413);
-    app::finishToolDialog(this);
+    platform::finishToolDialog(this);
     // Where STREET stands in the field list, to put it back there when a
     // street check has moved it.
     platform::DataTable& table = book_.TableQPW();
@@ -80,13 +80,13 @@ void TDupCheck::createControls()
     LabelCount = makeLabel(this, "LabelCount", QString());
     platform::setWhatsThisText(LabelCount, QStringLiteral("The number of possible duplicates found"));
 
-    ReturnButton = app::makeButton(this, "ReturnButton", QStringLiteral("Ok"),
+    ReturnButton = platform::makeButton(this, "ReturnButton", QStringLiteral("Ok"),
                                    QStringLiteral("Click here to close this window"), true);
-    Cancelbutton = app::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
+    Cancelbutton = platform::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
                                    QStringLiteral("Click here to stop the check. The duplicates found so far are shown"));
-    Helpbutton = app::makeButton(this, "Helpbutton", QStringLiteral("Help"),
+    Helpbutton = platform::makeButton(this, "Helpbutton", QStringLiteral("Help"),
                                  QStringLiteral("Click here for help on checking for duplicates"));
-    MouseHelpButton = app::makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 }
 
 QWidget* TDupCheck::createSetupPanel()
@@ -124,8 +124,8 @@ QWidget* TDupCheck::createSetupPanel()
     platform::setWhatsThisText(AddressChars,
                                QStringLiteral("How many characters from the start of the street address must be "
                                               "equal for two records to be possible duplicates"));
-    app::enterMovesFocus(AddressChars);
-    CheckitButton = app::makeButton(panel, "CheckitButton", QStringLiteral("&Perform Duplicate Check Now"),
+    platform::enterMovesFocus(AddressChars);
+    CheckitButton = platform::makeButton(panel, "CheckitButton", QStringLiteral("&Perform Duplicate Check Now"),
                                     QStringLiteral("Click here to look for possible duplicates in the whole file"));
 
     auto* chars = new QHBoxLayout;
@@ -154,15 +154,15 @@ QWidget* TDupCheck::createGridPanel()
     NavigatorChkDup->setVisibleButtons(platform::DbNavigator::First | platform::DbNavigator::Prior |
                                        platform::DbNavigator::Next | platform::DbNavigator::Last);
     platform::setWhatsThisText(NavigatorChkDup, QStringLiteral("Moves to the first, previous, next or last record"));
-    DeleteButton = app::makeButton(panel, "DeleteButton", QStringLiteral("&Delete"),
+    DeleteButton = platform::makeButton(panel, "DeleteButton", QStringLiteral("&Delete"),
                                    QStringLiteral("Click here to delete the current record"));
-    SaveButton = app::makeButton(panel, "SaveButton", QStringLiteral("S&ave"),
+    SaveButton = platform::makeButton(panel, "SaveButton", QStringLiteral("S&ave"),
                                  QStringLiteral("Click here to save the changes to the current record"));
-    UndoButton = app::makeButton(panel, "UndoButton", QStringLiteral("&Undo"),
+    UndoButton = platform::makeButton(panel, "UndoButton", QStringLiteral("&Undo"),
                                  QStringLiteral("Click here to undo the changes to the current record"));
-    TagButton = app::makeButton(panel, "TagButton", QStringLiteral("&Tag"),
+    TagButton = platform::makeButton(panel, "TagButton", QStringLiteral("&Tag"),
                                 QStringLiteral("Click here to tag the current record, or to remove its tag"));
-    TagAllButton = app::makeButton(panel, "TagAllButton", QStringLiteral("Tag &All"),
+    TagAllButton = platform::makeButton(panel, "TagAllButton", QStringLiteral("Tag &All"),
                                    QStringLiteral("Click here to tag every possible duplicate"));
     ChkDupsGrid = new FoundRecordsGrid(book_, panel);
     ChkDupsGrid->setObjectName(QStringLiteral("ChkDupsGrid"));
@@ -195,7 +195,7 @@ void TDupCheck::layOutControls()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(panels, 1);
     layout->addLayout(progress);
-    layout->addLayout(app::makeButtonRow({ReturnButton, Cancelbutton, Helpbutton}, MouseHelpButton));
+    layout->addLayout(platform::makeButtonRow({ReturnButton, Cancelbutton, Helpbutton}, MouseHelpButton));
 }
 
 void TDupCheck::connectControls()

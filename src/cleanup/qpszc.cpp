@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "app/Beep.h"
-#include "app/DialogHelpers.h"
+#include "platform/ui/DialogHelpers.h"
 #include "app/TellOutcome.h"
 #include "cleanup/CleanupParts.h"
 #include "cleanup/EditingGrid.h"
@@ -69,7 +69,7 @@ TStateZipCheck::TStateZipCheck(data::AddressBook& book, QWidget* parent) : Runni
     layOutControls();
     connectControls();
     setMinimumSize(592, 413);
-    app::finishToolDialog(this);
+    platform::finishToolDialog(this);
 }
 
 TStateZipCheck::~TStateZipCheck()
@@ -103,16 +103,16 @@ void TStateZipCheck::createControls()
     LabelCount = makeLabel(this, "LabelCount", QString());
     platform::setWhatsThisText(LabelCount, QStringLiteral("The number of questionable records found so far"));
 
-    Returnbutton = app::makeButton(this, "Returnbutton", QStringLiteral("Close"),
+    Returnbutton = platform::makeButton(this, "Returnbutton", QStringLiteral("Close"),
                                    QStringLiteral("Click here to close this window"), true);
-    Cancelbutton = app::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
+    Cancelbutton = platform::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
                                    QStringLiteral("Click here to stop the check. The records found so far are shown"));
-    EditStateProvButton = app::makeButton(
+    EditStateProvButton = platform::makeButton(
         this, "EditStateProvButton", kEditCaption,
         QStringLiteral("Click here to edit the State/Province file, or to stop editing it"));
-    Helpbutton = app::makeButton(this, "Helpbutton", QStringLiteral("Help"),
+    Helpbutton = platform::makeButton(this, "Helpbutton", QStringLiteral("Help"),
                                  QStringLiteral("Click here for help on checking states and ZIP codes"));
-    MouseHelpButton = app::makeMouseHelpButton(this);
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 }
 
 QWidget* TStateZipCheck::createSetupPanel()
@@ -128,7 +128,7 @@ QWidget* TStateZipCheck::createSetupPanel()
     CheckBlanks->setObjectName(QStringLiteral("CheckBlanks"));
     platform::setWhatsThisText(CheckBlanks, QStringLiteral("Check this box to find the records whose state or ZIP "
                                                            "code is empty as well"));
-    CheckitButton = app::makeButton(panel, "CheckitButton", QStringLiteral("Perform Check Now"),
+    CheckitButton = platform::makeButton(panel, "CheckitButton", QStringLiteral("Perform Check Now"),
                                     QStringLiteral("Click here to check every record of the file"));
     Label2 = makeLabel(panel, "Label2",
                        QStringLiteral("A check will be performed by comparing the records in the file against the "
@@ -155,15 +155,15 @@ QWidget* TStateZipCheck::createResultPanel()
     panel->setObjectName(QStringLiteral("ResultPanel"));
     NavigatorCreate = makeNavigator(panel, "NavigatorCreate");
     platform::setWhatsThisText(NavigatorCreate, QStringLiteral("Moves to the first, previous, next or last record"));
-    EditQButton = app::makeButton(panel, "EditQButton", QStringLiteral("&Edit"),
+    EditQButton = platform::makeButton(panel, "EditQButton", QStringLiteral("&Edit"),
                                   QStringLiteral("Click here to edit the current record"));
-    SaveQButton = app::makeButton(panel, "SaveQButton", QStringLiteral("&Save"),
+    SaveQButton = platform::makeButton(panel, "SaveQButton", QStringLiteral("&Save"),
                                   QStringLiteral("Click here to save the changes to the current record"));
-    CancelQButton = app::makeButton(panel, "CancelQButton", QStringLiteral("&Cancel"),
+    CancelQButton = platform::makeButton(panel, "CancelQButton", QStringLiteral("&Cancel"),
                                     QStringLiteral("Click here to undo the changes to the current record"));
-    TagButton = app::makeButton(panel, "TagButton", QStringLiteral("&Tag"),
+    TagButton = platform::makeButton(panel, "TagButton", QStringLiteral("&Tag"),
                                 QStringLiteral("Click here to tag the current record, or to remove its tag"));
-    TagAllbutton = app::makeButton(panel, "TagAllbutton", QStringLiteral("Tag &All"),
+    TagAllbutton = platform::makeButton(panel, "TagAllbutton", QStringLiteral("Tag &All"),
                                    QStringLiteral("Click here to tag every record shown"));
     Label6 = makeEditingHint(panel, "Label6");
     ChkStateZip = new FoundRecordsGrid(book_, panel);
@@ -197,12 +197,12 @@ QWidget* TStateZipCheck::createStateProvPanel()
     panel->setObjectName(QStringLiteral("StateProvPanel"));
     NavigatorStateZip = makeNavigator(panel, "NavigatorStateZip");
     platform::setWhatsThisText(NavigatorStateZip, QStringLiteral("Moves to the first, previous, next or last row"));
-    BitBtn1 = app::makeButton(panel, "BitBtn1", QStringLiteral("Add"), QStringLiteral("Click here to add a row"));
-    DeleteSZButton = app::makeButton(panel, "DeleteSZButton", QStringLiteral("Delete"),
+    BitBtn1 = platform::makeButton(panel, "BitBtn1", QStringLiteral("Add"), QStringLiteral("Click here to add a row"));
+    DeleteSZButton = platform::makeButton(panel, "DeleteSZButton", QStringLiteral("Delete"),
                                      QStringLiteral("Click here to delete the current row"));
-    SaveSZButton = app::makeButton(panel, "SaveSZButton", QStringLiteral("Save"),
+    SaveSZButton = platform::makeButton(panel, "SaveSZButton", QStringLiteral("Save"),
                                    QStringLiteral("Click here to save the changes to the current row"));
-    CancelSZButton = app::makeButton(panel, "CancelSZButton", QStringLiteral("Undo"),
+    CancelSZButton = platform::makeButton(panel, "CancelSZButton", QStringLiteral("Undo"),
                                      QStringLiteral("Click here to undo the changes to the current row"));
     Label5 = makeEditingHint(panel, "Label5");
     StateProvGrid = new EditingGrid(panel);
@@ -244,7 +244,7 @@ void TStateZipCheck::layOutControls()
     layout->addLayout(panels, 1);
     layout->addLayout(progress);
     layout->addLayout(
-        app::makeButtonRow({Returnbutton, Cancelbutton, EditStateProvButton, Helpbutton}, MouseHelpButton));
+        platform::makeButtonRow({Returnbutton, Cancelbutton, EditStateProvButton, Helpbutton}, MouseHelpButton));
 }
 
 void TStateZipCheck::connectControls()
