@@ -48,7 +48,7 @@
 //                                           builds, pack <= 128 MB 111-122 MB
 //                                           check <= 128 MB        106 MB
 //   CDX after bulk                 153.8 MB <= +5 %                153.5 MB (-0.2 %)
-//   CDX after 200,000 appends      40.6 MB  <= +10 %               37.7 MB (-7 %)
+//   CDX after 200,000 appends      40.6 MB  <= +10 %               46.1 MB (+13.5 %): not met
 //
 // The filter walk reads only the records whose LNAME key passes the
 // filter's key term (KeyCondition). The two walks and the seeks read a
