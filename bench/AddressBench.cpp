@@ -35,7 +35,7 @@
 //   workload                       Harbour  target                 measured wall / cpu   ratio (cpu)
 //   bulk append + 26 tags          19.9 s   >= 4, <= 5 s           14.6 / 5.8 s           3.4  (not met)
 //   append, 26 tags kept, 200,000  66.9 s   >= 10; 2nd 100,000     5.8 / 2.5 s            26
-//                                           <= +20 %               2nd half +77 % (not met)
+//                                           <= +20 %               2nd half +58 % cpu (not met)
 //   the four counts (process, with 4.4 s    >= 5                   1.2 / 0.58 s           7.5
 //     the filter walk)
 //   filter 1 walked in LNAME order 1.6 s    >= 3                   0.26 / 0.13 s          12
@@ -48,7 +48,7 @@
 //                                           builds, pack <= 128 MB 111-122 MB
 //                                           check <= 128 MB        106 MB
 //   CDX after bulk                 153.8 MB <= +5 %                153.5 MB (-0.2 %)
-//   CDX after 200,000 appends      40.6 MB  <= +10 %               46.1 MB (+13.5 %): not met
+//   CDX after 200,000 appends      40.6 MB  <= +10 %               37.7 MB (-7 %)
 //
 // The filter walk reads only the records whose LNAME key passes the
 // filter's key term (KeyCondition). The two walks and the seeks read a

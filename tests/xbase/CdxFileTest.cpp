@@ -196,18 +196,32 @@ TEST(CdxFileTest, BulkBuildFillsLeavesAndAppendsKeepThemFull)
     VectorSource none({});
     cdx->addTag(tagInfo("APPEND", 1, 'L'), none);
     cdx->addTag(tagInfo("RANDOM", 40), none);
+    cdx->addTag(tagInfo("BATCHED", 40), none);
     // Records appended in order: ISDEL-like keys, all "F" and then some "T".
     for (uint32_t i = 1; i <= 20000; ++i)
         cdx->insert(1, i % 1000 == 0 ? "T" : "F", i);
     for (const Entry& e : entries)
         cdx->insert(2, e.first, e.second);
+    // Bulk appends: the same keys put in as sorted batches.
+    cdx->deferInserts(true);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        cdx->insert(3, entries[i].first, entries[i].second);
+        if (i % 3000 == 2999)
+            cdx->applyPending();
+    }
+    cdx->deferInserts(false);
+    auto cursor = cdx->cursor(3);
+    std::vector<Entry> sorted = entries;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(walk(*cursor), sorted);
     const xbase::IndexVerifyReport report = cdx->verify();
     auto fill = [](const xbase::IndexTreeStats& s) {
         return static_cast<double>(s.leafBytesUsed) / (488.0 * s.leafPages);
     };
     EXPECT_GT(fill(report.orders[0]), 0.95) << "bulk-built leaves are full, as other writers build them";
     EXPECT_GT(fill(report.orders[1]), 0.90) << "appending in key order leaves full pages behind";
-    EXPECT_GT(fill(report.orders[2]), 0.55) << "random inserts split pages half and half";
+    EXPECT_GT(fill(report.orders[2]), 0.75) << "a full page gives entries to a neighbour before it splits";
+    EXPECT_GT(fill(report.orders[3]), 0.75) << "sorted batches split pages only where the batch ends";
     EXPECT_GE(report.orders[0].depth, 3);
     EXPECT_EQ(report.lostPages, 0u);
 

@@ -163,6 +163,11 @@ void IndexTree::applyPending()
     std::unique_ptr<IndexEntrySorter> batch = std::move(pending_);
     batch->sort();
     fingerShape_ = UINT64_MAX;
+    inBatch_ = true;
+    struct EndBatch {
+        bool& inBatch;
+        ~EndBatch() { inBatch = false; }
+    } endBatch{inBatch_};
     std::string_view key;
     uint32_t recno = 0;
     for (uint32_t n = 1; batch->next(key, recno); ++n) {
@@ -264,8 +269,11 @@ bool IndexTree::insertIntoLeaf(Path& path, std::string_view key, uint32_t recno)
     if (pos < leaf->count() &&
         compareIndexEntry(leaf->keyAt(pos), leaf->recnos[static_cast<size_t>(pos)], key, recno) == 0)
         return false;
+    // Entries put in one after another split behind the newest, leaving the
+    // page full. In a sorted batch they follow one another even between old
+    // entries of the page: there only an entry at the page's end counts.
     const bool sequential = pos > 0 && leaf->recnos[static_cast<size_t>(pos - 1)] == lastRecno_ &&
-                            leaf->key(pos - 1) == lastKey_;
+                            leaf->key(pos - 1) == lastKey_ && (!inBatch_ || pos == leaf->count());
     lastKey_.assign(key);
     lastRecno_ = recno;
 
@@ -444,12 +452,89 @@ int IndexTree::chooseSplit(const IndexNode& node, int inserted, bool sequential)
     return best >= 1 ? best : lastLeftFit;
 }
 
+namespace {
+
+// Moves entry `from` of one page to place `to` of another of its kind.
+void moveEntry(IndexNode& source, int from, IndexNode& target, int to)
+{
+    const auto at = static_cast<size_t>(from);
+    if (source.leaf) {
+        target.insertLeaf(to, source.keyAt(from), source.recnos[at]);
+        source.eraseLeaf(from);
+    } else {
+        target.insertInterior(to, source.keyAt(from), source.recnos[at], source.children[at]);
+        source.eraseInterior(from);
+    }
+}
+
+}  // namespace
+
+// A page that no longer fits gives its first entries to the page before it,
+// or its last ones to the page after it, when that neighbour under the same
+// parent takes enough of them to make it fit: pages grown by inserts in
+// random places then stay fuller than splitting alone leaves them (a split
+// leaves two half-full pages). False, with nothing changed, when neither can.
+bool IndexTree::shiftToNeighbour(Path& path, size_t level)
+{
+    IndexNode* node = path[level].node;
+    IndexNode* parent = path[level - 1].node;
+    const int idx = path[level - 1].index;
+    for (const bool toLeft : {true, false}) {
+        const int other = toLeft ? idx - 1 : idx + 1;
+        if (other < 0 || other >= parent->count())
+            continue;
+        IndexNode* neighbour =
+            load(parent->children[static_cast<size_t>(other)], childPointerAt(*parent, other), "child pointer");
+        if (neighbour->leaf != node->leaf)
+            corrupt(neighbour->offset, "neighbouring pages lie at different depths");
+        // An empty page (a sound file may hold one) has no greatest entry
+        // for its parent's key to follow: it takes nothing.
+        if (neighbour->count() == 0)
+            continue;
+        int moved = 0;
+        bool fits = true;
+        while (!node->fits() && node->count() > 1) {
+            if (toLeft)
+                moveEntry(*node, 0, *neighbour, neighbour->count());
+            else
+                moveEntry(*node, node->count() - 1, *neighbour, 0);
+            ++moved;
+            if (!neighbour->fits()) {
+                fits = false;
+                break;
+            }
+        }
+        if (!fits || !node->fits()) {
+            for (; moved > 0; --moved) {
+                if (toLeft)
+                    moveEntry(*neighbour, neighbour->count() - 1, *node, 0);
+                else
+                    moveEntry(*neighbour, 0, *node, node->count());
+            }
+            continue;
+        }
+        // The page on the left of the two now ends elsewhere.
+        const IndexNode& leftPage = toLeft ? *neighbour : *node;
+        const int last = leftPage.count() - 1;
+        parent->setSeparator(toLeft ? other : idx, leftPage.keyAt(last), leftPage.recnos[static_cast<size_t>(last)]);
+        file_.markDirty(neighbour);
+        file_.markDirty(node);
+        file_.markDirty(parent);
+        ++shape_;
+        return true;
+    }
+    return false;
+}
+
 void IndexTree::splitUpward(Path& path, size_t level, int inserted, bool sequential)
 {
     ++shape_;
     for (;;) {
         IndexNode* node = path[level].node;
         if (node->fits())
+            return;
+        // Entries arriving in order fill pages behind them by splitting.
+        if (level > 0 && !sequential && shiftToNeighbour(path, level))
             return;
         if (level == 0) {
             growRoot(path);

@@ -124,6 +124,7 @@ private:
     void updateSeparators(Path& path, size_t level);
     void updateSeparatorsTo(Path& path, size_t level, const char* key, uint32_t recno);
     void splitUpward(Path& path, size_t level, int inserted, bool sequential);
+    bool shiftToNeighbour(Path& path, size_t level);
     int chooseSplit(const IndexNode& node, int inserted, bool sequential) const;
     void growRoot(Path& path);
     void removeChild(Path& path, size_t level);
@@ -169,6 +170,7 @@ private:
     // The entry inserted last, to tell inserts that follow one another.
     std::string lastKey_;
     uint32_t lastRecno_ = 0;  // reused between operations
+    bool inBatch_ = false;    // putting in deferred entries (applyPending)
 };
 
 // Compares an entry with a search key on the search key's bytes, then record numbers.
