@@ -47,6 +47,24 @@ AddressValues readAddressValues(const platform::DataTable* table)
             valueOf(table, "PHONE")};
 }
 
+QStringList missingAddressFields(const platform::DataTable* table, const AddressSwitches& s)
+{
+    if (!table || !table->isActive())
+        return {};
+    const std::pair<bool, const char*> needed[] = {
+        {s.useName, "PREFIX"},  {s.useName, "FNAME"},        {s.useName, "MIDDLE"},    {s.useName, "LNAME"},
+        {s.useTitle, "TITLE"},  {s.useCompany, "ORG"},       {s.useStreet, "STREET"},  {s.useStreet2, "STREET2"},
+        {s.useCityState, "CITY"}, {s.useCityState, "STATE"}, {s.useZip, "ZIP"},        {s.useCountry, "COUNTRY"},
+        {s.usePhone, "PHONE"},
+    };
+    QStringList missing;
+    for (const auto& [used, name] : needed) {
+        if (used && !table->findField(QString::fromLatin1(name)))
+            missing.append(QString::fromLatin1(name));
+    }
+    return missing;
+}
+
 QStringList composeAddress(const AddressValues& v, const AddressSwitches& s)
 {
     QStringList lines;

@@ -27,6 +27,9 @@ struct AddressValues {
 // The values of the current record; a field the table does not have reads
 // as empty, so that the block is never cut short.
 AddressValues readAddressValues(const platform::DataTable* table);
+// The fields the switches print that the table does not have, by name in
+// the order of the record; none when there is no open table.
+QStringList missingAddressFields(const platform::DataTable* table, const AddressSwitches& switches);
 
 QStringList composeAddress(const AddressValues& values, const AddressSwitches& switches);
 

@@ -3,6 +3,7 @@
 #include "layout/AddressBlock.h"
 #include "layout/LayoutSurface.h"
 #include "layout/PropertyRows.h"
+#include "platform/ui/Messages.h"
 
 namespace layout {
 
@@ -32,6 +33,8 @@ void TKDMultiLineAddressLabel::DisplayData()
     if (reading())
         return;
     QStringList lines;
+    if (printing())
+        tellMissingFields();
     if (displayDataValues() || printing())
         lines = composeAddress(readAddressValues(surface() ? surface()->DataSet() : nullptr), switches_);
     else
@@ -41,6 +44,20 @@ void TKDMultiLineAddressLabel::DisplayData()
     // record's, not keep an earlier record's.
     if (wordWrap())
         RewrapLines();
+}
+
+void TKDMultiLineAddressLabel::tellMissingFields()
+{
+    if (toldMissingFields_)
+        return;
+    const QStringList missing = missingAddressFields(surface() ? surface()->DataSet() : nullptr, switches_);
+    if (missing.isEmpty())
+        return;
+    toldMissingFields_ = true;
+    const QString text = missing.size() == 1
+        ? QStringLiteral("The address file has no field %1.\r\nThe addresses are printed without it.")
+        : QStringLiteral("The address file has no fields %1.\r\nThe addresses are printed without them.");
+    platform::ShowInformation(text.arg(missing.join(QStringLiteral(", "))));
 }
 
 void TKDMultiLineAddressLabel::editLayout()

@@ -2,7 +2,8 @@
 // TKDMultiLineAddressLabel: the address block ("Database Mailing Address"
 // tool): multi-line text composed from the current record (AddressBlock.h)
 // by eleven stored switches. With field names shown it reads
-// "[Address Label]"; a stored block carries no lines (ClearData).
+// "[Address Label]"; a stored block carries no lines (ClearData). A field the
+// address file lacks reads as empty, and printing says so once.
 #include "layout/Kpmbasel.h"
 #include "layout/ObjectDialogs.h"
 
@@ -47,7 +48,12 @@ protected:
     void buildMenu(MenuItem& menu) override;
 
 private:
+    // Tells the user, once for the object's print run, of the fields the
+    // block needs that the address file lacks.
+    void tellMissingFields();
+
     AddressSwitches switches_;
+    bool toldMissingFields_ = false;
 };
 
 }  // namespace layout

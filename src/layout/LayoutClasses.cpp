@@ -1,7 +1,9 @@
 #include "layout/LayoutClasses.h"
 
 #include "layout/Kdtlabel.h"
+#include "layout/Kfimbar.h"
 #include "layout/Kimage.h"
+#include "layout/Kimbbar.h"
 #include "layout/Klines.h"
 #include "layout/Klshapes.h"
 #include "layout/Kpclabel.h"
@@ -10,6 +12,7 @@
 #include "layout/Kpmdalab.h"
 #include "layout/Kpmdlab.h"
 #include "layout/Kpmlabel.h"
+#include "layout/Kpnbar.h"
 #include "layout/Kpnlabel.h"
 #include "layout/Kpslabel.h"
 #include "layout/Krpshape.h"
@@ -47,6 +50,9 @@ LayoutClasses::LayoutClasses()
     add("TKMultiLineLabel", factory<TKMultiLineLabel>());
     add("TKDMultiLineLabel", factory<TKDMultiLineLabel>());
     add("TKDMultiLineAddressLabel", factory<TKDMultiLineAddressLabel>());
+    add("TKPostNetBarCode", factory<TKPostNetBarCode>());
+    add("TKFIMBarCode", factory<TKFIMBarCode>());
+    add("TKIMbBarCode", factory<TKIMbBarCode>());
 }
 
 void LayoutClasses::add(const QByteArray& className, ObjectFactory factory)

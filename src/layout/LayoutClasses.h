@@ -1,8 +1,8 @@
 #pragma once
 // The class registry: the layout object classes a stream may name, each with
 // the factory that makes a new object of it. One registry serves every
-// surface; it starts with the classes of this folder, and other classes (the
-// barcodes, say) register themselves before a layout naming them is read.
+// surface; it starts with the classes of this folder, and other classes
+// register themselves before a layout naming them is read.
 #include "layout/KGraphc.h"
 
 #include <QByteArray>

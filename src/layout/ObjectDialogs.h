@@ -6,6 +6,7 @@
 // nothing on Cancel. The objects decide what happens with the answer; the
 // design surface supplies the real dialogs, tests a scripted set.
 #include "layout/LayoutTypes.h"
+#include "layout/PostalBarcodes.h"
 
 #include <QString>
 #include <QStringList>
@@ -84,6 +85,9 @@ public:
     virtual std::optional<ImageChoice> browseImage(const ImageChoice& current) = 0;
     // TAddressLayout.
     virtual std::optional<AddressSwitches> editAddressLayout(const AddressSwitches& switches) = 0;
+    // The Intelligent Mail barcode's settings. By default the real dialog
+    // over the active window (TIMbSettings.h).
+    virtual std::optional<ImbSettings> editIntelligentMail(const ImbSettings& settings);
 };
 
 }  // namespace layout

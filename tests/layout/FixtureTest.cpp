@@ -4,7 +4,9 @@
 #include "LayoutTestSupport.h"
 
 #include "layout/LayoutDocument.h"
+#include "layout/Kfimbar.h"
 #include "layout/Kplabel.h"
+#include "layout/Kpnbar.h"
 #include "layout/StreamText.h"
 
 using namespace layout;
@@ -20,7 +22,7 @@ QString referenceText(const QString& name)
 
 TEST(LayoutFixtures, EachLoadsAndSavesBackByteForByte)
 {
-    for (const char* name : {"example.L", "pictures.L", "empty.L", "empty.R"}) {
+    for (const char* name : {"example.L", "fresh.L", "pictures.L", "empty.L", "empty.R"}) {
         SCOPED_TRACE(name);
         const QString file = QString::fromLatin1(name);
         const QByteArray bytes = readBytes(fixture(file));
@@ -53,40 +55,41 @@ TEST(LayoutFixtures, TheExampleIsTheObjectItsTextShows)
     EXPECT_EQ(label->backColor(), clWhite);
 }
 
-// fresh.L holds one object of each of the fifteen classes; the two barcode
-// classes are registered by the barcode objects, not here. Its first thirteen
-// objects, cut out as a layout of their own, load and save back byte for
-// byte; the whole file stops at the first barcode object with the format's
-// words.
-TEST(LayoutFixtures, TheFreshObjectsOfThisFolderRoundTrip)
+// fresh.L holds one object of each of the fifteen classes, the two barcodes
+// last, with the values of a new object.
+TEST(LayoutFixtures, TheFreshObjectsOfEveryClassLoadWhole)
 {
     const QByteArray bytes = readBytes(fixture(QStringLiteral("fresh.L")));
-    const qint64 barcodeAt = 0x08AB;  // "// object 14 at offset 0x08AB"
-    const QByteArray thirteen = bytes.left(barcodeAt) + QByteArray(1, '\0');
-    const auto surface = surfaceFrom(thirteen);
-    ASSERT_EQ(surface->count(), 13);
-    EXPECT_EQ(surfaceBytes(*surface), thirteen);
+    const auto surface = surfaceFrom(bytes);
+    ASSERT_EQ(surface->count(), 15);
+    EXPECT_EQ(surfaceBytes(*surface), bytes);
 
-    const QString reference = referenceText(QStringLiteral("fresh.L"));
-    const qsizetype from = reference.indexOf(QStringLiteral("// object 1 "));
-    const qsizetype to = reference.indexOf(QStringLiteral("// object 14 "));
-    const StreamTextResult ours = streamText(surfaceBytes(*surface), QStringLiteral("fresh.L"), LayoutFileKind::Layout);
-    EXPECT_TRUE(ours.text.endsWith(reference.mid(from, to - from)));
+    const auto* postnet = dynamic_cast<const TKPostNetBarCode*>(surface->object(13));
+    ASSERT_NE(postnet, nullptr);
+    EXPECT_EQ(postnet->bounds(), QRect(10, 525, 249, 12));
+    EXPECT_EQ(postnet->barCodeType(), TPostNetBarCodeType::pnbc11Digit);
+    EXPECT_TRUE(postnet->zipCodeField().isEmpty());
+    EXPECT_TRUE(postnet->addressField().isEmpty());
+    const auto* fim = dynamic_cast<const TKFIMBarCode*>(surface->object(14));
+    ASSERT_NE(fim, nullptr);
+    EXPECT_EQ(fim->bounds(), QRect(10, 565, 60, 54));
+    EXPECT_EQ(fim->fimType(), TFIMBarCodeType::fimTypeA);
 
-    try {
-        surfaceFrom(bytes);
-        ADD_FAILURE() << "the barcode classes are not registered here";
-    } catch (const StreamError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Class TKPostNetBarCode not found"));
-        EXPECT_EQ(error.offset(), barcodeAt + 4);
-    }
+    // New objects of the two classes write what the reference holds.
+    TKPostNetBarCode freshPostnet;
+    freshPostnet.setName(QStringLiteral("Special14"));
+    freshPostnet.setBounds(10, 525, freshPostnet.width(), freshPostnet.height());
+    TKFIMBarCode freshFim;
+    freshFim.setName(QStringLiteral("Special15"));
+    freshFim.setBounds(10, 565, freshFim.width(), freshFim.height());
+    const qint64 barcodesAt = 0x08AB;  // "// object 14 at offset 0x08AB"
+    EXPECT_EQ(layoutBytes({&freshPostnet, &freshFim}).mid(1), bytes.mid(barcodesAt));
 }
 
 TEST(LayoutFixtures, ObjectsReadKeepTheirValuesOfANewObject)
 {
     // What a new object has and the stream leaves out comes back the same.
-    const QByteArray bytes = readBytes(fixture(QStringLiteral("fresh.L"))).left(0x08AB) + QByteArray(1, '\0');
-    const auto surface = surfaceFrom(bytes);
+    const auto surface = surfaceFrom(readBytes(fixture(QStringLiteral("fresh.L"))));
     const auto* text = dynamic_cast<const TKPLabel*>(surface->object(0));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->alignment(), TAlignment::taLeftJustify);

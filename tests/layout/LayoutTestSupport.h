@@ -171,6 +171,7 @@ public:
     std::deque<std::optional<QStringList>> lines;
     std::deque<std::optional<layout::ImageChoice>> images;
     std::deque<std::optional<layout::AddressSwitches>> addresses;
+    std::deque<std::optional<layout::ImbSettings>> imbSettings;
 
     QStringList offeredFields;  // the labels the last field chooser offered
     int preselectedField = -1;
@@ -211,6 +212,10 @@ public:
     {
         return next(addresses, "address layout");
     }
+    std::optional<layout::ImbSettings> editIntelligentMail(const layout::ImbSettings&) override
+    {
+        return next(imbSettings, "Intelligent Mail settings");
+    }
 
 private:
     template <class T>
@@ -220,7 +225,12 @@ private:
             ADD_FAILURE() << "the " << what << " dialog was shown with no answer scripted";
             return std::nullopt;
         }
-        std::optional<T> answer = queue.front();
+        const bool confirmed = queue.front().has_value();
+        if (!confirmed) {
+            queue.pop_front();
+            return std::nullopt;
+        }
+        T answer = std::move(*queue.front());
         queue.pop_front();
         return answer;
     }

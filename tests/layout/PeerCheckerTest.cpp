@@ -58,7 +58,7 @@ TEST_F(PeerChecker, AcceptsEveryClassAsWeWriteIt)
 
 TEST_F(PeerChecker, AcceptsTheReferenceFilesAsWeWriteThemAgain)
 {
-    for (const char* name : {"example.L", "pictures.L", "empty.L", "empty.R"}) {
+    for (const char* name : {"example.L", "fresh.L", "pictures.L", "empty.L", "empty.R"}) {
         const QString file = QString::fromLatin1(name);
         const std::unique_ptr<LayoutDocument> document =
             LayoutDocument::fromBytes(readBytes(fixture(file)), layoutFileKind(file));

@@ -23,17 +23,19 @@ protected:
 
 TEST_F(Qplayout, RewriteKeepsEveryByte)
 {
-    for (const char* name : {"example.L", "pictures.L", "empty.R"}) {
+    for (const char* name : {"example.L", "fresh.L", "pictures.L", "empty.R"}) {
         const QString out = path(QStringLiteral("out-") + QString::fromLatin1(name));
         const ProcessResult result = run(qplayout(), {QStringLiteral("rewrite"), fixture(QString::fromLatin1(name)), out});
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         EXPECT_EQ(readBytes(out), readBytes(fixture(QString::fromLatin1(name))));
     }
-    const ProcessResult damaged = run(qplayout(), {QStringLiteral("rewrite"), fixture(QStringLiteral("fresh.L")),
-                                                   path(QStringLiteral("fresh.L"))});
+    // A class no one registered: nothing is written.
+    const QString unknown = path(QStringLiteral("unknown.L"));
+    writeBytes(unknown, readBytes(fixture(QStringLiteral("fresh.L"))).replace("TKFIMBarCode", "TKXYZBarCode"));
+    const ProcessResult damaged = run(qplayout(), {QStringLiteral("rewrite"), unknown, path(QStringLiteral("out.L"))});
     EXPECT_EQ(damaged.exitCode, 1);
-    EXPECT_TRUE(damaged.err.contains(QStringLiteral("Class TKPostNetBarCode not found")));
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("fresh.L"))));
+    EXPECT_TRUE(damaged.err.contains(QStringLiteral("Class TKXYZBarCode not found"))) << damaged.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out.L"))));
 }
 
 TEST_F(Qplayout, RendersTheScreenPaintAtAZoom)

@@ -13,9 +13,18 @@
 //                             the screen paint at a zoom, or the print path
 //                             onto a page (a report's bands one below the
 //                             other), with the values of record N
+//   qplayout barcode postnet ZIP [STREET] [--form 5|9|11]
+//   qplayout barcode fim A|B|C
+//   qplayout barcode imb TRACKING [ROUTING]
+//                             a code's bars as one line: POSTNET '|' full
+//                             and '.' half (frame bars and check digit
+//                             included, the delivery point from STREET);
+//                             FIM '|' bar and '.' none for its 17 places;
+//                             Intelligent Mail A, D, F, T for its 65 bars
 //
 // Exit status: 0 done, 1 the file is damaged or the work failed, 2 usage.
 #include "layout/LayoutDocument.h"
+#include "layout/PostalBarcodes.h"
 #include "layout/StreamText.h"
 #include "layout/TKLabelObjectFiler.h"
 #include "platform/db/DataTable.h"
@@ -23,6 +32,7 @@
 #include "platform/print/PrintJob.h"
 #include "platform/print/StreamPrinter.h"
 #include "platform/system/ExceptionText.h"
+#include "platform/ui/UserInterface.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -55,7 +65,10 @@ int usage()
     err() << "usage: qplayout dump FILE\n"
              "       qplayout check FILE\n"
              "       qplayout rewrite IN OUT\n"
-             "       qplayout render FILE [--dbf ADDRESS.DBF --record N] (--png OUT --zoom PERCENT | --pdf OUT)\n";
+             "       qplayout render FILE [--dbf ADDRESS.DBF --record N] (--png OUT --zoom PERCENT | --pdf OUT)\n"
+             "       qplayout barcode postnet ZIP [STREET] [--form 5|9|11]\n"
+             "       qplayout barcode fim A|B|C\n"
+             "       qplayout barcode imb TRACKING [ROUTING]\n";
     err().flush();
     return 2;
 }
@@ -265,6 +278,80 @@ int render(const QStringList& arguments)
     return 0;
 }
 
+int cannotMake(const QString& reason)
+{
+    err() << "qplayout: " << reason << '\n';
+    err().flush();
+    return 1;
+}
+
+int barcode(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return usage();
+    const QString& kind = arguments[0];
+    if (kind == QLatin1String("postnet")) {
+        QStringList texts;
+        TPostNetBarCodeType form = TPostNetBarCodeType::pnbc11Digit;
+        for (int i = 1; i < arguments.size(); ++i) {
+            if (arguments[i] == QLatin1String("--form") && i + 1 < arguments.size()) {
+                const QString digits = arguments[++i];
+                if (digits == QLatin1String("5"))
+                    form = TPostNetBarCodeType::pnbc5Digit;
+                else if (digits == QLatin1String("9"))
+                    form = TPostNetBarCodeType::pnbc9Digit;
+                else if (digits == QLatin1String("11"))
+                    form = TPostNetBarCodeType::pnbc11Digit;
+                else
+                    return usage();
+            } else {
+                texts.append(arguments[i]);
+            }
+        }
+        if (texts.isEmpty() || texts.size() > 2)
+            return usage();
+        const std::optional<QByteArray> digits = postnetDigits(texts[0], texts.value(1), form);
+        if (!digits)
+            return cannotMake(QStringLiteral("\"%1\" makes no POSTNET code: a ZIP code of 5 or 9 digits "
+                                             "(00000 to 99999-9999) is needed").arg(texts[0]));
+        out() << postnetBars(*digits) << '\n';
+        return 0;
+    }
+    if (kind == QLatin1String("fim") && arguments.size() == 2) {
+        const QString type = arguments[1].toUpper();
+        const QStringList types = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        if (!types.contains(type))
+            return cannotMake(QStringLiteral("there is no FIM %1: A, B or C").arg(arguments[1]));
+        out() << fimBars(static_cast<TFIMBarCodeType>(types.indexOf(type))) << '\n';
+        return 0;
+    }
+    if (kind == QLatin1String("imb") && (arguments.size() == 2 || arguments.size() == 3)) {
+        const ImbBars code = intelligentMailBars(arguments[1].toLatin1(), arguments.value(2).toLatin1());
+        if (code.bars.isEmpty())
+            return cannotMake(code.error);
+        out() << code.bars << '\n';
+        return 0;
+    }
+    return usage();
+}
+
+// A tool has no one to click a message box: what the layout objects tell
+// the user goes to the error output.
+class ConsoleUser : public platform::UserInterface {
+public:
+    platform::MessageAnswer showMessage(const platform::MessageRequest& request) override
+    {
+        err() << "qplayout: " << QString(request.text).replace(QLatin1String("\r\n"), QLatin1String(" ")) << '\n';
+        err().flush();
+        return platform::dismissedAnswer(request.buttons);
+    }
+    std::optional<QString> getText(const platform::TextInputRequest&) override { return std::nullopt; }
+    std::optional<QString> getOpenFileName(const platform::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> getSaveFileName(const platform::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QFont> getFont(const QFont&, const QString&) override { return std::nullopt; }
+    std::optional<QColor> getColor(const QColor&, const QString&) override { return std::nullopt; }
+};
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -277,6 +364,8 @@ int main(int argc, char* argv[])
     if (arguments.isEmpty())
         return usage();
     const QString command = arguments.takeFirst();
+    ConsoleUser user;
+    platform::UserInterface::setCurrent(&user);
     try {
         if (command == QLatin1String("dump") && arguments.size() == 1)
             return dump(arguments[0]);
@@ -286,6 +375,8 @@ int main(int argc, char* argv[])
             return rewrite(arguments[0], arguments[1]);
         if (command == QLatin1String("render"))
             return render(arguments);
+        if (command == QLatin1String("barcode"))
+            return barcode(arguments);
     } catch (const StreamError& error) {
         err() << "qplayout: " << where(error.offset()) << ": " << describe(error) << '\n';
         return 1;
