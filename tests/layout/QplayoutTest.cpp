@@ -4,6 +4,7 @@
 
 #include "layout/Kpdlabel.h"
 #include "layout/Kplabel.h"
+#include "layout/PostalBarcodes.h"
 #include "xbase/Table.h"
 
 #include <QImage>
@@ -103,6 +104,47 @@ TEST_F(Qplayout, UsageErrorsExitTwo)
                                          QStringList{QStringLiteral("frobnicate"), QStringLiteral("x")}})
         EXPECT_EQ(run(qplayout(), arguments).exitCode, 2) << arguments.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(run(qplayout(), {QStringLiteral("dump"), path(QStringLiteral("missing.L"))}).exitCode, 1);
+}
+
+// `barcode` prints a code's bars as one line, or exits 1 with the reason.
+TEST_F(Qplayout, BarcodeLines)
+{
+    const struct {
+        const char* arguments;
+        int exitCode;
+        const char* out;  // the line printed, or a part of the error
+    } cases[] = {
+        {"postnet 12345 --form 5", 0, "|...||..|.|..||..|..|.|.|..|.|.|"},
+        {"postnet 12345", 0, "|...||..|.|..||..|..|.|.|..|.|.|"},  // no ZIP+4: the 5-digit form
+        {"postnet 12345-6789 --form 9", 0,
+         "|...||..|.|..||..|..|.|.|..||..|...||..|.|.|...|.|.|"},
+        {"postnet 1234", 1, "\"1234\" makes no POSTNET code"},
+        {"postnet K1A0B1", 1, "makes no POSTNET code"},
+        {"postnet 12345 --form 7", 2, ""},
+        {"fim A", 0, "|.|.....|.....|.|"},
+        {"fim c", 0, "|.|...|...|...|.|"},
+        {"fim D", 1, "there is no FIM D"},
+        {"imb 01234567094987654321 01234567891", 0,
+         "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA"},
+        {"imb 0123456709498765432", 1, "The tracking code must be 20 digits."},
+        {"imb 01234567094987654321 1234", 1, "The routing code must be 0, 5, 9 or 11 digits."},
+        {"imb", 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProcessResult result = run(qplayout(), QStringList{QStringLiteral("barcode")}
+                                                         + QString::fromLatin1(c.arguments).split(QLatin1Char(' ')));
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        if (c.exitCode == 0)
+            EXPECT_EQ(result.out, QString::fromLatin1(c.out) + QLatin1Char('\n'));
+        else
+            EXPECT_TRUE(result.err.contains(QString::fromLatin1(c.out))) << result.err.toStdString();
+    }
+    // The delivery point comes from the street, as the object takes it.
+    const ProcessResult delivery =
+        run(qplayout(), {QStringLiteral("barcode"), QStringLiteral("postnet"), QStringLiteral("12345-6789"),
+                         QStringLiteral("123 Main St")});
+    EXPECT_EQ(delivery.out.trimmed().toLatin1(), postnetBars("12345678923"));
 }
 
 }  // namespace
