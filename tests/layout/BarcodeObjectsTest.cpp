@@ -324,6 +324,37 @@ TEST_F(Barcodes, IntelligentMailBarsOnPaperWithinTheTolerances)
     EXPECT_LE(perInch, 24.0);
 }
 
+// On the screen: the record's 65 bars fitted into the object; an empty frame
+// while the settings make no code.
+TEST_F(Barcodes, IntelligentMailPaintsTheRecordsBars)
+{
+    surface_.setPrinting(false);
+    auto* imb = addImb(surface_);
+    imb->setBounds(0, 0, 260, 14);
+    showRecord(1);
+    const QByteArray bars = imb->bars().bars;
+    auto paint = [&] {
+        QImage image(300, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        surface_.paint(painter);
+        return image;
+    };
+    const QImage image = paint();
+    for (int i = 0; i < 65; ++i) {
+        const int x = 4 * i;  // 260 / 65 pixels a bar
+        const char bar = bars[i];
+        EXPECT_EQ(image.pixel(x, 0) == qRgb(0, 0, 0), bar == 'F' || bar == 'A') << i;
+        EXPECT_EQ(image.pixel(x, 7), qRgb(0, 0, 0)) << i;  // the tracker
+        EXPECT_EQ(image.pixel(x, 13) == qRgb(0, 0, 0), bar == 'F' || bar == 'D') << i;
+        EXPECT_EQ(image.pixel(x + 3, 7), qRgb(255, 255, 255)) << i;
+    }
+    imb->setMailerIdentifier(QString());
+    const QImage frame = paint();
+    EXPECT_EQ(frame.pixel(0, 7), qRgb(0, 0, 0));
+    EXPECT_EQ(frame.pixel(4, 7), qRgb(255, 255, 255));
+}
+
 TEST_F(Barcodes, IntelligentMailWithoutACodeTellsOnceAndPrintsNothing)
 {
     platform::ScriptedUserInterface user;
