@@ -1,5 +1,6 @@
 #include "layout/AddressBlock.h"
 
+#include "layout/FieldLookup.h"
 #include "platform/db/DataTable.h"
 
 namespace layout {
@@ -12,20 +13,6 @@ QString trimLeft(const QString& text)
     while (start < text.size() && text[start] == QLatin1Char(' '))
         ++start;
     return text.mid(start);
-}
-
-bool blank(const QString& text)
-{
-    return trimLeft(text).isEmpty();
-}
-
-QString upperAscii(QString text)
-{
-    for (QChar& c : text) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return text;
 }
 
 QString valueOf(const platform::DataTable* table, const char* name)
@@ -74,7 +61,7 @@ QStringList composeAddress(const AddressValues& v, const AddressSwitches& s)
             lines.append(line);
     };
     if (s.useName) {
-        const QString middle = blank(v.middle) ? v.middle : v.middle + QLatin1Char('.');
+        const QString middle = isBlank(v.middle) ? v.middle : v.middle + QLatin1Char('.');
         add(trimLeft(v.prefix + blankSpace) + trimLeft(v.first + blankSpace) + trimLeft(middle + blankSpace)
             + trimLeft(v.last + blankSpace));
     }
@@ -93,7 +80,7 @@ QStringList composeAddress(const AddressValues& v, const AddressSwitches& s)
         s.useZip && (s.zipOptions == Zip::zoAfterCountry || s.zipOptions == Zip::zoBeforeCountry);
     if (s.useCityState && s.useZip && s.zipOptions == Zip::zoAfterState) {
         const QString line = trimLeft(v.city + blankSpace) + blankSpace + trimLeft(v.state + blankSpace) + trimLeft(v.zip);
-        if (!blank(line))
+        if (!isBlank(line))
             lines.append(line);
     } else if (s.useCityState && s.useZip && s.zipOptions == Zip::zoBeforeCity) {
         add(trimLeft(v.zip + blankSpace) + trimLeft(v.city + blankSpace) + trimLeft(v.state + blankSpace));

@@ -74,4 +74,13 @@ QString withoutTrailingBlanks(const QString& text)
     return text.left(end);
 }
 
+QString upperAscii(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return text;
+}
+
 }  // namespace layout

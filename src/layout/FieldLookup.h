@@ -36,5 +36,8 @@ std::optional<ChosenField> askForField(ObjectDialogs& dialogs, const platform::D
 bool isBlank(const QString& text);
 // `text` without its trailing blanks.
 QString withoutTrailingBlanks(const QString& text);
+// `text` with the letters a to z in capitals; every other character (an
+// accented letter too) stays as it is.
+QString upperAscii(QString text);
 
 }  // namespace layout

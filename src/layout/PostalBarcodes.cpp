@@ -1,5 +1,7 @@
 #include "layout/PostalBarcodes.h"
 
+#include "layout/FieldLookup.h"
+
 #include <zint.h>
 
 #include <memory>
@@ -30,15 +32,6 @@ QByteArray digitsOf(const QString& text)
             digits.append(static_cast<char>(c.unicode()));
     }
     return digits;
-}
-
-QString upperAscii(QString text)
-{
-    for (QChar& c : text) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return text;
 }
 
 // At least five characters from "00000" to "99999-9999", compared character
