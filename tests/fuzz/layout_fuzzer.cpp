@@ -20,12 +20,34 @@
 #include "layout/StreamText.h"
 #include "platform/print/PrintSetup.h"
 #include "platform/print/ReportCanvas.h"
+#include "platform/ui/UserInterface.h"
 
 using namespace layout;
+
+namespace {
+
+// What the objects tell the user while printing (a barcode that cannot be
+// made, say) is answered as a closed box.
+class SilentUser : public platform::UserInterface {
+public:
+    platform::MessageAnswer showMessage(const platform::MessageRequest& request) override
+    {
+        return platform::dismissedAnswer(request.buttons);
+    }
+    std::optional<QString> getText(const platform::TextInputRequest&) override { return std::nullopt; }
+    std::optional<QString> getOpenFileName(const platform::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> getSaveFileName(const platform::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QFont> getFont(const QFont&, const QString&) override { return std::nullopt; }
+    std::optional<QColor> getColor(const QColor&, const QString&) override { return std::nullopt; }
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::startGui();
+    static SilentUser user;
+    platform::UserInterface::setCurrent(&user);
     return 0;
 }
 
