@@ -273,6 +273,10 @@ TEST(AddressLayoutDialog, ControlsShowTheSwitches)
     for (const char* name : {"OKButton", "Cancelbutton", "Helpbutton"})
         EXPECT_NE(dialog.findChild<QPushButton*>(QLatin1String(name)), nullptr) << name;
     EXPECT_EQ(dialog.chosenSwitches(), switches);
+    closeHelp();
+    dialog.Helpbutton->click();
+    EXPECT_EQ(helpSource(), helpTopicUrl(40009));
+    closeHelp();
 }
 
 TEST(AddressLayoutDialog, ZipCheckEnablesThePlacesAndOkTakesTheControls)
@@ -343,7 +347,13 @@ TEST(IntelligentMailDialog, LimitsAndAnswers)
     EXPECT_EQ(*chosen, (ImbSettings{QStringLiteral("ZIP"), QStringLiteral("STREET"),
                                     {"14", "301", "123456789", "000042"}}));
 
-    whenModal<TIMbSettings>([](TIMbSettings* dialog) { dialog->CancelButton->click(); });
+    whenModal<TIMbSettings>([](TIMbSettings* dialog) {
+        closeHelp();
+        dialog->HelpButton->click();
+        EXPECT_EQ(helpSource(), helpTopicUrl(40020));
+        closeHelp();
+        dialog->CancelButton->click();
+    });
     EXPECT_FALSE(runIntelligentMailDialog(nullptr, start).has_value());
 }
 
