@@ -1,11 +1,13 @@
 // TAddressMain: the form letters command ("Print Le&tters", the Letters
 // button): the printer check, the hand-off of the address table to the
-// letters window, and the printer put back afterwards.
+// letters window, and the printer put back afterwards. The letter editor
+// behind the window's New and Modify is installed with the command.
 #include <QMenu>
 #include <QToolButton>
 
 #include "app/Qpmain.h"
 #include "letters/Qpletr.h"
+#include "letters/Qpletrd.h"
 #include "platform/db/DataTable.h"
 #include "platform/print/CheckPrinters.h"
 #include "platform/print/PrintSetup.h"
@@ -18,6 +20,7 @@ void TAddressMain::createLettersCommands()
     addMenuAction(PrintMenu, "mnuPrintLetters", QStringLiteral("Print Le&tters"), [this] { LettersButtonClick(); },
                   QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(LettersButton, &QToolButton::clicked, this, [this] { runCommand([this] { LettersButtonClick(); }); });
+    letters::installLetterDesign(*this, this);
 }
 
 void TAddressMain::LettersButtonClick()

@@ -127,13 +127,13 @@ TEST_F(LettersWindowTest, AnEmptyLetterTableLeavesOnlyTheWindowsOwnButtons)
 {
     start();
     inLettersWindow([](TqPLetters* window) {
-        for (const char* name : {"CloneButton", "PrintNow", "Previewbutton", "DeleteLetter", "LetterGrid"})
+        for (const char* name : {"ModifyLetter", "CloneButton", "PrintNow", "Previewbutton", "DeleteLetter", "LetterGrid"})
             EXPECT_FALSE(child<QWidget>(window, name)->isEnabled()) << name;
-        for (const char* name : {"ReturnButton", "PrinterSetup", "Helpbutton"})
+        for (const char* name : {"NewLetter", "ReturnButton", "PrinterSetup", "Helpbutton"})
             EXPECT_TRUE(child<QWidget>(window, name)->isEnabled()) << name;
-        // No letter editor is installed: New and Modify are not offered.
-        EXPECT_FALSE(child<QWidget>(window, "NewLetter")->isVisible());
-        EXPECT_FALSE(child<QWidget>(window, "ModifyLetter")->isVisible());
+        // The main window installs the letter editor: New and Modify are offered.
+        EXPECT_TRUE(child<QWidget>(window, "NewLetter")->isVisible());
+        EXPECT_TRUE(child<QWidget>(window, "ModifyLetter")->isVisible());
         EXPECT_TRUE(child<QRadioButton>(window, "rbOnlyThis")->isChecked());
         EXPECT_FALSE(child<QRadioButton>(window, "rbQFilter")->isEnabled());
         EXPECT_FALSE(child<QCheckBox>(window, "StartCurrentCheck")->isChecked());
