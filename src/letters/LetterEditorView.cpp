@@ -66,6 +66,14 @@ class LetterTextItem : public QGraphicsTextItem {
 public:
     std::function<void()> afterEvent;
 
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
+    {
+        // The page is the frame: no dashed focus rectangle around the text.
+        QStyleOptionGraphicsItem plain(*option);
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        QGraphicsTextItem::paint(painter, &plain, widget);
+    }
+
 protected:
     bool sceneEvent(QEvent* event) override
     {

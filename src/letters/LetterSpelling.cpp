@@ -75,7 +75,21 @@ SpellHighlighter::SpellHighlighter(QTextDocument* document, const platform::Spel
 void SpellHighlighter::setSpeller(const platform::Speller* speller)
 {
     speller_ = speller;
+    rehighlightAll();
+}
+
+void SpellHighlighter::rehighlightAll()
+{
+    QTextDocument* text = document();
+    if (!text)
+        return;
+    // Each paragraph's new underline would lay the rest of a paginated
+    // document out again, which grows with the square of its length; while
+    // the page size is null the layout waits, and is made once afterwards.
+    const QSizeF pageSize = text->pageSize();
+    text->setPageSize(QSizeF());
     rehighlight();
+    text->setPageSize(pageSize);
 }
 
 void SpellHighlighter::highlightBlock(const QString& text)

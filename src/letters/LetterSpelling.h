@@ -47,6 +47,9 @@ public:
     // Another speller, or nullptr to mark nothing; the whole text is looked
     // at again.
     void setSpeller(const platform::Speller* speller);
+    // Looks at the whole text again (after words were added), laying the
+    // document out once at the end rather than after every paragraph.
+    void rehighlightAll();
 
 protected:
     void highlightBlock(const QString& text) override;

@@ -201,6 +201,17 @@ void TLetterDesign::createActions()
     actAlignJustify = toggle("actAlignJustify", QStringLiteral("Justify"), QKeySequence(Qt::CTRL | Qt::Key_J));
     for (QAction* each : {actAlignLeft, actAlignCenter, actAlignRight, actAlignJustify})
         alignments->addAction(each);
+    // The toolbar shows each style in itself.
+    const auto styled = [](QAction* styledAction, const QString& letter, void (QFont::*set)(bool)) {
+        QFont font = styledAction->font();
+        (font.*set)(true);
+        styledAction->setFont(font);
+        styledAction->setToolTip(styledAction->text());
+        styledAction->setIconText(letter);
+    };
+    styled(actBold, QStringLiteral("B"), &QFont::setBold);
+    styled(actItalic, QStringLiteral("I"), &QFont::setItalic);
+    styled(actUnderline, QStringLiteral("U"), &QFont::setUnderline);
 }
 
 void TLetterDesign::createMenus()
@@ -405,11 +416,12 @@ void TLetterDesign::showFormatAtCursor()
     const QTextCharFormat format = WPRichText1->currentCharFormat();
     const QSignalBlocker fontBlock(FontCombo);
     const QSignalBlocker sizeBlock(FontSizeCombo);
+    // Text that names no font is in the document's default font.
+    const QFont fallback = document_.document().defaultFont();
     const QStringList families = format.fontFamilies().toStringList();
-    if (!families.isEmpty())
-        FontCombo->setCurrentFont(QFont(families.first()));
-    if (format.fontPointSize() > 0)
-        FontSizeCombo->setEditText(QString::number(format.fontPointSize()));
+    FontCombo->setCurrentFont(QFont(families.isEmpty() ? fallback.family() : families.first()));
+    const double size = format.fontPointSize() > 0 ? format.fontPointSize() : fallback.pointSizeF();
+    FontSizeCombo->setEditText(QString::number(size));
     actBold->setChecked(format.fontWeight() >= QFont::Bold);
     actItalic->setChecked(format.fontItalic());
     actUnderline->setChecked(format.fontUnderline());
@@ -593,7 +605,7 @@ void TLetterDesign::mnuSpellClick()
         platform::CenterOnMainWindow(&dialog);
         dialog.exec();
     }
-    highlighter_->rehighlight();  // words added are no longer marked
+    highlighter_->rehighlightAll();  // words added are no longer marked
 }
 
 // --- RTF files -----------------------------------------------------------

@@ -713,7 +713,7 @@ TEST_F(LetterDesignTest, UnknownWordsAreUnderlinedAsOneTypesButNotMergeFields)
     EXPECT_FALSE(platform::writeRtf(letter_).contains("\\ul"));
     // A word added in the spell check is no longer marked.
     ASSERT_EQ(design_->speller()->addWord(QStringLiteral("frend")), std::nullopt);
-    design_->highlighter().rehighlight();
+    design_->highlighter().rehighlightAll();
     EXPECT_TRUE(underlined().isEmpty());
 }
 
