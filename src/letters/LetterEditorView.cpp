@@ -11,8 +11,10 @@
 #include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <functional>
+#include <vector>
 
 namespace letters {
 namespace {
@@ -130,6 +132,8 @@ LetterEditorView::LetterEditorView(platform::RichTextDocument& document, QWidget
     };
     connect(document_.document().documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &LetterEditorView::fitSheet);
+    connect(&document_.document(), &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) { textAdded(from, added); });
     relayout();
 }
 
@@ -182,6 +186,51 @@ void LetterEditorView::mergeCurrentCharFormat(const QTextCharFormat& format)
     cursor.mergeCharFormat(format);
     text_->setTextCursor(cursor);
     emit currentCharFormatChanged(cursor.charFormat());
+}
+
+void LetterEditorView::textAdded(int from, int added)
+{
+    if (added <= 0)
+        return;
+    // Fixed once the change is complete: a document is not edited while it
+    // tells of an edit.
+    if (fixFrom_ < 0)
+        QTimer::singleShot(0, this, &LetterEditorView::fixPixelFontSizes);
+    fixFrom_ = fixFrom_ < 0 ? from : std::min(fixFrom_, from);
+    fixTo_ = std::max(fixTo_, from + added);
+}
+
+void LetterEditorView::fixPixelFontSizes()
+{
+    QTextDocument& text = document_.document();
+    const int from = std::max(fixFrom_, 0);
+    const int to = std::min(fixTo_, text.characterCount() - 1);
+    fixFrom_ = fixTo_ = -1;
+    struct Sized {
+        int start;
+        int end;
+        QTextCharFormat points;
+    };
+    std::vector<Sized> found;
+    for (QTextBlock block = text.findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            const QTextCharFormat format = piece.charFormat();
+            if (!format.hasProperty(QTextFormat::FontPixelSize) || piece.position() >= to
+                || piece.position() + piece.length() <= from)
+                continue;
+            QTextCharFormat points = format;
+            points.clearProperty(QTextFormat::FontPixelSize);
+            points.setFontPointSize(format.intProperty(QTextFormat::FontPixelSize) * 72.0 / 96.0);
+            found.push_back({piece.position(), piece.position() + piece.length(), points});
+        }
+    }
+    for (const Sized& each : found) {
+        QTextCursor cursor(&text);
+        cursor.setPosition(each.start);
+        cursor.setPosition(each.end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(each.points);
+    }
 }
 
 void LetterEditorView::setWordWrapAtWindow(bool on)

@@ -12,6 +12,11 @@
 //
 // The document's undo history is on while the view edits it and dropped
 // when the view is destroyed.
+//
+// Text pasted or dropped from other programs often sizes its fonts in
+// screen pixels, which a document laid out in twips would show fifteen
+// times too small: such sizes become points (96 pixels to the inch) as the
+// text comes in.
 // Requires: the document outlives the view.
 #include <QGraphicsView>
 #include <QTextCursor>
@@ -63,12 +68,16 @@ protected:
 
 private:
     void fitSheet();
+    void textAdded(int from, int added);
+    void fixPixelFontSizes();
     int wrapWidthTwips() const;
 
     platform::RichTextDocument& document_;
     QGraphicsTextItem* text_ = nullptr;
     PaperItem* paper_ = nullptr;
     bool wrapAtWindow_ = false;
+    int fixFrom_ = -1;  // the text added since the last fix of pixel sizes
+    int fixTo_ = -1;
 };
 
 }  // namespace letters

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -715,6 +717,22 @@ TEST_F(LetterDesignTest, UnknownWordsAreUnderlinedAsOneTypesButNotMergeFields)
     ASSERT_EQ(design_->speller()->addWord(QStringLiteral("frend")), std::nullopt);
     design_->highlighter().rehighlightAll();
     EXPECT_TRUE(underlined().isEmpty());
+}
+
+TEST_F(LetterDesignTest, TextPastedWithPixelSizesComesInInPoints)
+{
+    makeLetter(letter_, {QStringLiteral("Start ")});
+    open();
+    select(6, 6);
+    auto* pasted = new QMimeData;
+    pasted->setHtml(QStringLiteral("<span style=\"font-size:16px\">Big</span> <span style=\"font-size:9pt\">small</span>"));
+    QApplication::clipboard()->setMimeData(pasted);
+    QTest::keyClick(view().viewport(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return !formatAt(6).hasProperty(QTextFormat::FontPixelSize); }));
+    EXPECT_EQ(text(), "Start Big small");
+    EXPECT_EQ(formatAt(6).fontPointSize(), 12);  // 16 pixels at 96 to the inch
+    EXPECT_EQ(formatAt(10).fontPointSize(), 9);
+    EXPECT_EQ(formatAt(0).fontPointSize(), 12);
 }
 
 class LetterDesignThroughLettersWindowTest : public LetterDesignTest {
