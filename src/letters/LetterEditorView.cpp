@@ -26,6 +26,13 @@ constexpr double kBorderTwips = 360;
 
 }  // namespace
 
+void replaceKeepingFormat(QTextCursor& found, const QString& text)
+{
+    QTextCursor first(found.document());
+    first.setPosition(found.selectionStart() + 1);
+    found.insertText(text, first.charFormat());
+}
+
 // The white sheet: the page's width, as long as the text, with the end of
 // each printed page marked.
 class PaperItem : public QGraphicsItem {
@@ -110,8 +117,8 @@ LetterEditorView::LetterEditorView(platform::RichTextDocument& document, QWidget
     text_->setDefaultTextColor(Qt::black);
     scene->addItem(text_);
     scene->setFocusItem(text_);
-    // The text control set its own paint device on the layout; the document
-    // must stay laid out in twips.
+    // Whatever the text control did on taking the document, it stays laid
+    // out in twips.
     document_.document().documentLayout()->setPaintDevice(&platform::TwipsDevice::layoutDevice());
     document_.document().documentLayout()->setProperty("cursorWidth", kCursorWidthTwips);
     document_.document().setUndoRedoEnabled(true);

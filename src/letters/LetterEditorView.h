@@ -31,6 +31,11 @@ namespace letters {
 
 class PaperItem;
 
+// Replaces the selection of `found` with `text` in the format of the
+// selection's first character, as a merge field's value takes its field's;
+// `found` ends after the inserted text.
+void replaceKeepingFormat(QTextCursor& found, const QString& text);
+
 class LetterEditorView : public QGraphicsView {
     Q_OBJECT
 public:

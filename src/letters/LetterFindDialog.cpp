@@ -13,18 +13,6 @@
 #include <QVBoxLayout>
 
 namespace letters {
-namespace {
-
-// Replaces the found text in the format of its first character; the cursor
-// ends after the inserted text.
-void replaceKeepingFormat(QTextCursor& found, const QString& text)
-{
-    QTextCursor first(found.document());
-    first.setPosition(found.selectionStart() + 1);
-    found.insertText(text, first.charFormat());
-}
-
-}  // namespace
 
 LetterFindDialog::LetterFindDialog(LetterEditorView& view, Mode mode, QWidget* parent) : QDialog(parent), view_(view)
 {

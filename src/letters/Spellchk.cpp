@@ -133,12 +133,8 @@ void TSpellCheckDialog::ReplaceClick()
 {
     if (current_.isNull())
         return;
-    // The word's own format: that of its first character.
-    QTextCursor first(current_.document());
-    first.setPosition(current_.selectionStart() + 1);
-    const QTextCharFormat format = first.charFormat();
     QTextCursor edit = current_;
-    edit.insertText(ReplaceAs->text(), format);
+    replaceKeepingFormat(edit, ReplaceAs->text());
     // On after the replacement, so that a replacement that is itself
     // unknown is not offered again.
     nextWord(edit.position());
