@@ -377,6 +377,12 @@ void TLetterDesign::reject()
     done(kCancel);
 }
 
+void TLetterDesign::done(int result)
+{
+    platform::SaveFormPlacement(this);
+    QDialog::done(result);
+}
+
 QString TLetterDesign::description() const
 {
     return Description->text();
@@ -600,12 +606,14 @@ void TLetterDesign::mnuSpellClick()
 {
     if (!speller_->isOpen())
         return;
+    const int added = speller_->addedWords();
     {
         TSpellCheckDialog dialog(*WPRichText1, *speller_, this);
         platform::CenterOnMainWindow(&dialog);
         dialog.exec();
     }
-    highlighter_->rehighlightAll();  // words added are no longer marked
+    if (speller_->addedWords() != added)
+        highlighter_->rehighlightAll();  // the words added are no longer marked
 }
 
 // --- RTF files -----------------------------------------------------------

@@ -88,6 +88,7 @@ public:
     void useDictionary(const QString& name);
 
     void reject() override;
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

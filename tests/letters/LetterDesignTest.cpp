@@ -650,6 +650,38 @@ TEST_F(LetterDesignTest, TheSpellCheckWalksReplacesSkipsAndAddsWords)
     EXPECT_EQ(user_.messageTexts(), QStringList{QStringLiteral("Spell check complete")});
     EXPECT_EQ(userDictionary(), "Quillpost\n");
     EXPECT_FALSE(view().textCursor().hasSelection());
+    // The word added is no longer underlined; the others are.
+    QStringList underlined;
+    const QTextBlock last = letter_.document().lastBlock();
+    for (const QTextLayout::FormatRange& range : last.layout()->formats())
+        underlined.append(last.text().mid(range.start, range.length));
+    EXPECT_EQ(underlined, (QStringList{QStringLiteral("leter"), QStringLiteral("zorp")}));
+}
+
+TEST_F(LetterDesignTest, AddWordTakesOnlyASingleWordAndCancelStopsTheWalk)
+{
+    makeLetter(letter_, {QStringLiteral("frend leter")});
+    open();
+    QStringList stops;
+    whenModal<letters::TSpellCheckDialog>([&](letters::TSpellCheckDialog* dialog) {
+        auto* word = child<QLineEdit>(dialog, "Word");
+        EXPECT_TRUE(waitFor([&] { return word->text() == QLatin1String("frend"); }));
+        word->setText(QStringLiteral("two words"));
+        child<QPushButton>(dialog, "Addbutton")->click();  // refused: the dialog stays on the word
+        stops.append(word->text());
+        word->setText(QStringLiteral("   "));
+        child<QPushButton>(dialog, "Addbutton")->click();  // nothing to add: on to the next word
+        stops.append(word->text());
+        child<QPushButton>(dialog, "Cancelbutton")->click();
+    });
+    action("mnuSpell")->trigger();
+    EXPECT_EQ(stops, (QStringList{QStringLiteral("two words"), QStringLiteral("leter")}));
+    EXPECT_EQ(user_.messageTexts(),
+              QStringList{QStringLiteral(
+                  "\"two words\" is more than one word: only single words can be added to the user dictionary.")});
+    EXPECT_EQ(userDictionary(), "");
+    EXPECT_EQ(text(), "frend leter");
+    EXPECT_FALSE(view().textCursor().hasSelection());
 }
 
 TEST_F(LetterDesignTest, ALetterWithoutUnknownWordsIsCompleteAtOnce)

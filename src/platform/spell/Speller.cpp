@@ -135,6 +135,7 @@ std::optional<QString> Speller::addWord(const QString& text)
             .arg(QDir::toNativeSeparators(userPath_), file.errorString());
     hunspell_->add(encoded(word));
     known_.remove(word);
+    ++addedWords_;
     return std::nullopt;
 }
 

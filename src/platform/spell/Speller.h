@@ -4,7 +4,7 @@
 // and NAME.dic, in a dictionary folder (the system's Hunspell folder unless
 // a test names another, setDictionaryFolder). The user dictionary is a
 // plain text file, one word a line (UTF-8), created empty when missing; its
-// words are added to the running checker when it opens.
+// words are added to the running checker when it opens (FORMAT.md).
 //
 // A speller whose main dictionary cannot be opened checks nothing
 // (isOpen() is false and mainProblem() says why); one whose user
@@ -52,6 +52,8 @@ public:
     // The word is trimmed; empty text and text with blanks inside are
     // refused. The result is the reason when nothing was added.
     std::optional<QString> addWord(const QString& word);
+    // How many words addWord has added.
+    int addedWords() const { return addedWords_; }
 
     // The folder holding the main dictionaries.
     static QString dictionaryFolder();
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<QStringDecoder> decoder_;
     QString mainProblem_;
     QString userProblem_;
+    int addedWords_ = 0;
     mutable QHash<QString, bool> known_;
 };
 
