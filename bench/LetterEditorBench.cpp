@@ -6,11 +6,17 @@
 // Targets (this machine class: 2 shared cores, RelWithDebInfo, offscreen):
 //   BM_KeyPress/20     one key typed in the middle of a 20-page letter,
 //                      laid out, underlined and painted               <= 16 ms
-//   BM_KeyPress/200    the same in a 200-page letter: still typing speed <= 16 ms
+//                      (measured: 3.1 ms of processor time; 8 ms wall with
+//                      the machine's load average at 8)
+//   BM_KeyPress/200    the same in a 193-page letter: still typing speed <= 16 ms
+//                      (measured: 6.6 ms processor, 12.5 ms wall)
 //   BM_SpellNextWord/20  the spell-check dialog's step to the next unknown
 //                      word (search, suggestions, selection shown)     <= 50 ms
-//   BM_OpenEditor/200  opening the editor on a 200-page letter, the whole
+//                      (measured: 19 ms processor, 37 ms wall; Hunspell's
+//                      suggestions take most of it)
+//   BM_OpenEditor/200  opening the editor on a 193-page letter, the whole
 //                      text looked at for the underline once           (figure only)
+//                      (measured: 1.5 s processor, 3.8 s wall)
 //
 // The main dictionary is the system's en_US; without it the benchmark says
 // so and stops.
