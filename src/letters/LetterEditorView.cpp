@@ -11,6 +11,7 @@
 #include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <functional>
@@ -168,7 +169,15 @@ QTextCursor LetterEditorView::textCursor() const
 void LetterEditorView::setTextCursor(const QTextCursor& cursor)
 {
     text_->setTextCursor(cursor);
-    const QRectF caret = document_.document().documentLayout()->blockBoundingRect(cursor.block());
+    // Scrolls to the line of the cursor (a paragraph may be taller than the
+    // window).
+    const QTextBlock block = cursor.block();
+    QRectF caret = document_.document().documentLayout()->blockBoundingRect(block);
+    if (const QTextLayout* layout = block.layout()) {
+        const QTextLine line = layout->lineForTextPosition(cursor.position() - block.position());
+        if (line.isValid())
+            caret = QRectF(caret.left() + line.x(), caret.top() + line.y(), line.width(), line.height());
+    }
     ensureVisible(text_->mapRectToScene(caret), 20, 20);
     emit cursorPositionChanged();
     emit currentCharFormatChanged(cursor.charFormat());

@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -292,6 +294,26 @@ TEST_F(LetterDesignTest, FindStartsAtTheCursorAndGoesRoundOnce)
     });
     QTest::keyClick(design_.get(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(found);
+}
+
+TEST_F(LetterDesignTest, AWordFoundFarDownIsScrolledIntoView)
+{
+    // One paragraph, far taller than the window, with the word at its end.
+    makeLetter(letter_, {QStringLiteral("hello world ").repeated(1500) + QStringLiteral("needle")});
+    open();
+    const int start = view().verticalScrollBar()->value();
+    letters::LetterFindDialog dialog(view(), letters::LetterFindDialog::Mode::Find, design_.get());
+    child<QLineEdit>(&dialog, "FindText")->setText(QStringLiteral("needle"));
+    ASSERT_TRUE(dialog.findNext());
+    const QTextBlock block = letter_.document().lastBlock();
+    const QTextLine line = block.layout()->lineAt(block.layout()->lineCount() - 1);
+    const QRectF paragraph = letter_.document().documentLayout()->blockBoundingRect(block);
+    const QPointF top(letter_.pageLayout().marginLeft + paragraph.left(),
+                      letter_.pageLayout().marginTop + paragraph.top() + line.y());
+    const int shownAt = view().mapFromScene(top).y();
+    EXPECT_GE(shownAt, 0);
+    EXPECT_LT(shownAt, view().viewport()->height());
+    EXPECT_GT(view().verticalScrollBar()->value(), start);
 }
 
 TEST_F(LetterDesignTest, APageBreakMarksTheParagraphAtTheCursorAfterAYes)
