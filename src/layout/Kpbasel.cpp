@@ -193,7 +193,8 @@ void TKBaseLabel::setBackColor(TColor color)
 
 Effects3D TKBaseLabel::effects() const
 {
-    return {depthHighlight_, depthShadow_, directionHighlight_, directionShadow_, colorHighlight_, colorShadow_};
+    return {depthHighlight_, depthShadow_, directionHighlight_, directionShadow_, colorHighlight_, colorShadow_,
+            font_.color};
 }
 
 void TKBaseLabel::setEffects(const Effects3D& effects)
@@ -204,6 +205,11 @@ void TKBaseLabel::setEffects(const Effects3D& effects)
     setDirectionShadow(effects.directionShadow);
     setColorHighlight(effects.colorHighlight);
     setColorShadow(effects.colorShadow);
+    if (effects.fontColor != font_.color) {
+        LayoutFont font = font_;
+        font.color = effects.fontColor;
+        setFont(font);
+    }
 }
 
 // ---- Text layout ----

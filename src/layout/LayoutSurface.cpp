@@ -134,7 +134,19 @@ void LayoutSurface::select(TKGraphicControl* object)
 
 void LayoutSurface::deselect(TKGraphicControl* object)
 {
-    selection_.erase(std::remove(selection_.begin(), selection_.end(), object), selection_.end());
+    const auto end = std::remove(selection_.begin(), selection_.end(), object);
+    if (end == selection_.end())
+        return;
+    selection_.erase(end, selection_.end());
+    selectionReduced();
+}
+
+void LayoutSurface::clearSelection()
+{
+    if (selection_.empty())
+        return;
+    selection_.clear();
+    selectionReduced();
 }
 
 void LayoutSurface::RefreshData()

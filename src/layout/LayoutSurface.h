@@ -76,7 +76,7 @@ public:
     bool isSelected(const TKGraphicControl* object) const;
     void select(TKGraphicControl* object);
     void deselect(TKGraphicControl* object);
-    void clearSelection() { selection_.clear(); }
+    void clearSelection();
     // The fill of the selection marks: black for one object, grey for several.
     QColor selectionColor() const { return selection_.size() == 1 ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80); }
 
@@ -104,6 +104,8 @@ public:
     virtual void repaintObject(TKGraphicControl&) {}
     // An object's bounds changed (the selection frame is fitted again later).
     virtual void objectBoundsChanged(TKGraphicControl&) {}
+    // Objects left the selection (deselected, taken off, or all cleared).
+    virtual void selectionReduced() {}
     // Called by NotifyChanged.
     void setChangeListener(std::function<void()> listener) { changeListener_ = std::move(listener); }
 

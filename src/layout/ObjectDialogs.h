@@ -22,6 +22,7 @@ struct Effects3D {
     TShadowDirection directionShadow = TShadowDirection::sdDownRight;
     TColor colorHighlight = clAqua;
     TColor colorShadow = clGray;
+    TColor fontColor = clBlack;  // the text's colour, shown with its effects
 
     friend bool operator==(const Effects3D&, const Effects3D&) = default;
 };
@@ -83,7 +84,7 @@ public:
     virtual std::optional<QStringList> editLines(const QStringList& lines, const LayoutFont& font) = 0;
     // TKImageBrowser: a picture file and the Stretch and AutoSize boxes.
     virtual std::optional<ImageChoice> browseImage(const ImageChoice& current) = 0;
-    // TAddressLayout.
+    // TAddressLayout: the parts of the address block and their form.
     virtual std::optional<AddressSwitches> editAddressLayout(const AddressSwitches& switches) = 0;
     // The Intelligent Mail barcode's settings. By default the real dialog
     // over the active window (TIMbSettings.h).

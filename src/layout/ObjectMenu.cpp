@@ -4,25 +4,25 @@ namespace layout {
 
 MenuItem& MenuItem::add(const QString& text, std::function<void()> run)
 {
-    items.push_back(MenuItem{Kind::Action, text, false, std::move(run), {}});
+    items.push_back(MenuItem{Kind::Action, text, false, std::move(run), {}, true});
     return items.back();
 }
 
 MenuItem& MenuItem::addCheck(const QString& text, std::function<void()> run)
 {
-    items.push_back(MenuItem{Kind::Check, text, false, std::move(run), {}});
+    items.push_back(MenuItem{Kind::Check, text, false, std::move(run), {}, true});
     return items.back();
 }
 
 MenuItem& MenuItem::addSubmenu(const QString& text)
 {
-    items.push_back(MenuItem{Kind::Submenu, text, false, {}, {}});
+    items.push_back(MenuItem{Kind::Submenu, text, false, {}, {}, true});
     return items.back();
 }
 
 void MenuItem::addSeparator()
 {
-    items.push_back(MenuItem{Kind::Separator, QStringLiteral("-"), false, {}, {}});
+    items.push_back(MenuItem{Kind::Separator, QStringLiteral("-"), false, {}, {}, true});
 }
 
 MenuItem* ObjectMenu::find(QStringView path)
@@ -54,7 +54,7 @@ QStringList ObjectMenu::captions() const
 bool ObjectMenu::trigger(QStringView path)
 {
     const MenuItem* item = find(path);
-    if (!item || !item->action)
+    if (!item || !item->action || !item->enabled)
         return false;
     // A copy: the action may destroy this menu with its object.
     const std::function<void()> action = item->action;

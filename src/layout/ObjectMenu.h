@@ -19,6 +19,7 @@ struct MenuItem {
     bool checked = false;
     std::function<void()> action;
     std::vector<MenuItem> items;  // of a submenu
+    bool enabled = true;
 
     // Appends an item and gives it back (submenus are built through it).
     MenuItem& add(const QString& text, std::function<void()> run = {});
@@ -46,7 +47,7 @@ public:
     bool trigger(QStringView path);
 
 private:
-    MenuItem root_{MenuItem::Kind::Submenu, QString(), false, {}, {}};
+    MenuItem root_{MenuItem::Kind::Submenu, QString(), false, {}, {}, true};
 };
 
 }  // namespace layout

@@ -33,7 +33,7 @@ std::vector<std::unique_ptr<TKGraphicControl>> objectsOfEveryClass()
     };
     auto text = std::make_unique<TKPLabel>();
     text->setAlignment(TAlignment::taCenter);
-    text->setEffects({2, 3, THighlightDirection::hdright, TShadowDirection::sdDown, 0x123456, clNone});
+    text->setEffects({2, 3, THighlightDirection::hdright, TShadowDirection::sdDown, 0x123456, clNone, clBlack});
     text->setAngle(270);
     LayoutFont font = text->font();
     font.name = QStringLiteral("Times New Roman");

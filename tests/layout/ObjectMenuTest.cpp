@@ -187,7 +187,7 @@ TEST_F(ObjectMenus, TextFontAndThreeDEffects)
     dialogs_.fonts.push_back(big);
     text->menu().trigger(u"Font");
     EXPECT_EQ(text->font().height, -27);
-    const Effects3D effects{1, 2, THighlightDirection::hdUp, TShadowDirection::sdLeft, 0x0000FF, 0x00FF00};
+    const Effects3D effects{1, 2, THighlightDirection::hdUp, TShadowDirection::sdLeft, 0x0000FF, 0x00FF00, clBlack};
     dialogs_.effects.push_back(effects);
     text->menu().trigger(u"3D Effects");
     EXPECT_EQ(text->effects(), effects);

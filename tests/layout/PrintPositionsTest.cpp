@@ -70,7 +70,7 @@ TEST_F(PrintPositions, BackgroundShadowAndHighlightPrintInOrder)
     label.setBounds(10, 5, 142, 33);
     label.setTransparent(false);
     label.setBackColor(0x00FFFF);
-    label.setEffects({2, 3, THighlightDirection::hdUpLeft, TShadowDirection::sdDownRight, clAqua, clGray});
+    label.setEffects({2, 3, THighlightDirection::hdUpLeft, TShadowDirection::sdDownRight, clAqua, clGray, clBlack});
     const std::vector<PageItem> items = print(label);
     ASSERT_EQ(items.size(), 4u);
     // The background: (Left, Top)-(Left + Width - 1, Top + Height - 1), no outline.

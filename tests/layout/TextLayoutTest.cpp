@@ -92,9 +92,9 @@ struct LayoutCase {
 TEST(TextLayout, AtEachAngleWithThreeDEffects)
 {
     const Effects3D plain;
-    const Effects3D shadow3{0, 3, THighlightDirection::hdUpLeft, TShadowDirection::sdDownRight, clAqua, clGray};
-    const Effects3D highlight2{2, 0, THighlightDirection::hdUpLeft, TShadowDirection::sdDownRight, clAqua, clGray};
-    const Effects3D both{2, 2, THighlightDirection::hdUpLeft, TShadowDirection::sdDownRight, clAqua, clGray};
+    const Effects3D shadow3{0, 3, THighlightDirection::hdUpLeft, TShadowDirection::sdDownRight, clAqua, clGray, clBlack};
+    const Effects3D highlight2{2, 0, THighlightDirection::hdUpLeft, TShadowDirection::sdDownRight, clAqua, clGray, clBlack};
+    const Effects3D both{2, 2, THighlightDirection::hdUpLeft, TShadowDirection::sdDownRight, clAqua, clGray, clBlack};
     const LayoutCase cases[] = {
         {"new", 0, TAlignment::taLeftJustify, plain, {142, 18}, {0, 0, 142, 15}, {0, 0, 142, 15}, {0, 0, 142, 15},
          {0, 0}, {0, 0}, {0, 0}},
