@@ -27,7 +27,7 @@ public:
     {
         if (printing() || zooming())
             return;
-        Q_EMIT panel_.LabelChangedEvent(&panel_);
+        panel_.layoutChanged();
         LayoutSurface::NotifyChanged();
     }
     void repaintObject(TKGraphicControl&) override { panel_.update(); }
@@ -125,6 +125,7 @@ TKBasePanel::TKBasePanel(ComponentOwner* owner, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSurfaceSize(200, 100);
     buildSurfaceMenu();
+    history_ = std::make_unique<SurfaceHistory>(*surface_, [this] { layoutRestored(); });
 }
 
 TKBasePanel::~TKBasePanel()
@@ -256,6 +257,7 @@ void TKBasePanel::ClearObjects()
 {
     handle_.ClearSelection();
     surface_->ClearObjects();
+    history_->reset();
     update();
 }
 
@@ -295,6 +297,7 @@ void TKBasePanel::LoadObjectsFromFile(const QString& path)
 {
     surface_->LoadObjectsFromFile(path);
     RefreshData();
+    history_->reset();
     update();
 }
 
@@ -488,6 +491,37 @@ void TKBasePanel::fontForSelection()
     for (TKGraphicControl* object : selection)
         object->ApplyFont(*chosen);
     update();
+}
+
+// ---- Undo ----
+
+void TKBasePanel::layoutChanged()
+{
+    if (history_) {
+        history_->changed([this](std::function<void()> record) {
+            QMetaObject::invokeMethod(this, std::move(record), Qt::QueuedConnection);
+        });
+    }
+    Q_EMIT LabelChangedEvent(this);
+}
+
+void TKBasePanel::layoutRestored()
+{
+    handle_.ClearSelection();
+    hookObjects();
+    RefreshData();
+    update();
+    Q_EMIT LabelChangedEvent(this);
+}
+
+void TKBasePanel::undo()
+{
+    history_->undo();
+}
+
+void TKBasePanel::redo()
+{
+    history_->redo();
 }
 
 // ---- Menus ----
@@ -916,7 +950,12 @@ void TKBasePanel::keyPressEvent(QKeyEvent* event)
         nudgeKey(key, event->modifiers() & Qt::ShiftModifier);
         return;
     }
-    if (event->matches(QKeySequence::Copy))
+    const bool control = event->modifiers() == Qt::ControlModifier;
+    if (event->matches(QKeySequence::Undo))
+        runCommand([this] { undo(); });
+    else if (event->matches(QKeySequence::Redo) || (control && key == Qt::Key_Y))
+        runCommand([this] { redo(); });
+    else if (event->matches(QKeySequence::Copy))
         runCommand([this] { copySelection(); });
     else if (event->matches(QKeySequence::Paste))
         runCommand([this] { paste(); });

@@ -22,6 +22,7 @@
 #include "layout/KHandle.h"
 #include "layout/LayoutSurface.h"
 #include "layout/ObjectMenu.h"
+#include "layout/SurfaceHistory.h"
 #include "platform/picture/Picture.h"
 
 #include <QImage>
@@ -117,6 +118,15 @@ public:
     // The font dialog over the surface's font, applied to the selection.
     void fontForSelection();
 
+    // ---- Undo ----
+    // Every change of the layout can be undone and redone (Ctrl+Z, Ctrl+Y);
+    // the designers put the stack's actions in their menus.
+    QUndoStack& undoStack() { return history_->stack(); }
+    void undo();
+    void redo();
+    // The layout as it is now is where undoing stops (after loading, clearing).
+    void resetUndo() { history_->reset(); }
+
     // ---- Menus ----
     // The surface menu with its items enabled for the present state.
     ObjectMenu& surfacePopupMenu();
@@ -178,9 +188,12 @@ private:
     void applyNudge();
     bool runCommand(const std::function<void()>& command);
     void selectionReduced();
+    void layoutChanged();
+    void layoutRestored();
 
     std::unique_ptr<LayoutSurface> surface_;  // a Model
     TKHandle handle_;
+    std::unique_ptr<SurfaceHistory> history_;
     bool pointing_ = true;
     bool drawOutline_ = false;
     platform::Picture picture_;

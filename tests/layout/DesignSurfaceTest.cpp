@@ -747,4 +747,65 @@ TEST_F(DesignSurface, SaveAndLoadKeepTheLayout)
     EXPECT_EQ(other.surface().count(), 2);
 }
 
+// ---- Undo ----
+
+TEST_F(DesignSurface, EachKindOfChangeIsUndoneAndRedone)
+{
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"create", [&] { panel->createWithTool(TLPanelState::psRectangle, {200, 200, 40, 30}); }},
+        {"delete", [&] { panel->selectAll(); QTest::keyClick(panel.get(), Qt::Key_Delete); }},
+        {"move", [&] { later(1000); drag({20, 20}, {60, 45}); }},
+        {"resize", [&] { panel->handle().AddToSelection(surface().object(0)); later(1000);
+                         const QPoint corner(10 - 2 + 44, 10 - 2 + 34);
+                         move(corner, false); press(corner); later(200); move(corner + QPoint(30, 20));
+                         release(corner + QPoint(30, 20)); }},
+        {"property", [&] { surface().object(1)->menu().trigger(u"Locked"); }},
+        {"stacking", [&] { panel->handle().AddToSelection(surface().object(0)); panel->bringSelectionToFront(); }},
+        {"alignment", [&] { panel->selectAll(); panel->align(TKBasePanel::Alignment::Bottoms); }},
+        {"paste", [&] { panel->selectAll(); panel->copySelection(); later(5000); panel->paste(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        panel->ClearObjects();
+        shape({10, 10, 40, 30});
+        shape({100, 50, 60, 20});
+        QCoreApplication::processEvents();
+        panel->resetUndo();
+        const QByteArray before = layouttest::surfaceBytes(surface());
+        c.make();
+        QCoreApplication::processEvents();
+        const QByteArray after = layouttest::surfaceBytes(surface());
+        ASSERT_NE(before, after);
+        EXPECT_EQ(panel->undoStack().count(), 1) << "one change, one step";
+        QSignalSpy changed(panel.get(), &TKBasePanel::LabelChangedEvent);
+        QTest::keyClick(panel.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(layouttest::surfaceBytes(surface()), before);
+        EXPECT_TRUE(selection().empty());
+        EXPECT_EQ(changed.count(), 1) << "the window hears of it";
+        QTest::keyClick(panel.get(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(layouttest::surfaceBytes(surface()), after);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel->undoStack().count(), 1) << "undo and redo record nothing new";
+    }
+}
+
+TEST_F(DesignSurface, UndoAfterAZoomKeepsTheZoom)
+{
+    TKLabelShapes* a = shape({10, 10, 40, 30});
+    QCoreApplication::processEvents();
+    panel->resetUndo();
+    a->setLeft(30);  // recorded at 100 %
+    panel->SetScale(1.5f);
+    panel->undo();
+    ASSERT_EQ(surface().count(), 1);
+    EXPECT_EQ(surface().object(0)->bounds(), QRect(15, 15, 60, 45));
+    EXPECT_EQ(surface().object(0)->scale(), 1.5f);
+    panel->redo();
+    EXPECT_EQ(surface().object(0)->bounds(), QRect(45, 15, 60, 45));
+}
+
 }  // namespace
