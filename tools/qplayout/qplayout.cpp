@@ -21,9 +21,14 @@
 //                             included, the delivery point from STREET);
 //                             FIM '|' bar and '.' none for its 17 places;
 //                             Intelligent Mail A, D, F, T for its 65 bars
+//   qplayout edit FILE [--dbf ADDRESS.DBF]
+//                             opens a label or envelope layout on the design
+//                             surface with its tools, to edit it by hand and
+//                             save it back (the first record's values shown)
 //
 // Exit status: 0 done, 1 the file is damaged or the work failed, 2 usage.
 #include "layout/LayoutDocument.h"
+#include "layout/LayoutEditWindow.h"
 #include "layout/PostalBarcodes.h"
 #include "layout/StreamText.h"
 #include "layout/TKLabelObjectFiler.h"
@@ -68,7 +73,8 @@ int usage()
              "       qplayout render FILE [--dbf ADDRESS.DBF --record N] (--png OUT --zoom PERCENT | --pdf OUT)\n"
              "       qplayout barcode postnet ZIP [STREET] [--form 5|9|11]\n"
              "       qplayout barcode fim A|B|C\n"
-             "       qplayout barcode imb TRACKING [ROUTING]\n";
+             "       qplayout barcode imb TRACKING [ROUTING]\n"
+             "       qplayout edit FILE [--dbf ADDRESS.DBF]\n";
     err().flush();
     return 2;
 }
@@ -352,12 +358,41 @@ public:
     std::optional<QColor> getColor(const QColor&, const QString&) override { return std::nullopt; }
 };
 
+int edit(const QStringList& arguments)
+{
+    QString file, dbf;
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--dbf") && i + 1 < arguments.size())
+            dbf = arguments[++i];
+        else if (file.isEmpty() && !arguments[i].startsWith(QLatin1Char('-')))
+            file = arguments[i];
+        else
+            return usage();
+    }
+    if (file.isEmpty())
+        return usage();
+    if (layoutFileKind(file) == LayoutFileKind::Report) {
+        err() << "qplayout: " << file << ": edit works on label and envelope layouts\n";
+        return 1;
+    }
+    platform::DataTable table;
+    if (!dbf.isEmpty()) {
+        table.open(dbf, xbase::OpenMode::ReadOnly);
+        table.first();
+    }
+    LayoutEditWindow window(file, dbf.isEmpty() ? nullptr : &table);
+    window.show();
+    return QApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    // A tool: no window is shown, so no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // The tool's commands show no window, so no display is needed; edit does,
+    // and asks the user in message boxes.
+    const bool editing = argc > 1 && QByteArray(argv[1]) == "edit";
+    if (!editing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList arguments = QApplication::arguments().mid(1);
@@ -365,8 +400,11 @@ int main(int argc, char* argv[])
         return usage();
     const QString command = arguments.takeFirst();
     ConsoleUser user;
-    platform::UserInterface::setCurrent(&user);
+    if (!editing)
+        platform::UserInterface::setCurrent(&user);
     try {
+        if (editing)
+            return edit(arguments);
         if (command == QLatin1String("dump") && arguments.size() == 1)
             return dump(arguments[0]);
         if (command == QLatin1String("check") && arguments.size() == 1)
