@@ -16,10 +16,14 @@ QPushButton* addDialogButtons(QDialog* dialog, QBoxLayout* layout, int helpTopic
                                            QStringLiteral("Click here to accept the settings"), true);
     QPushButton* cancel = platform::makeButton(dialog, "CancelButton", QStringLiteral("Cancel"),
                                                QStringLiteral("Click here to close without changing anything"));
-    QPushButton* help = platform::makeButton(dialog, "HelpButton", QStringLiteral("Help"),
-                                             QStringLiteral("Click here for help on this window"));
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    if (helpTopic <= 0) {
+        layout->addLayout(platform::makeButtonRow({ok, cancel}, platform::makeMouseHelpButton(dialog)));
+        return ok;
+    }
+    QPushButton* help = platform::makeButton(dialog, "HelpButton", QStringLiteral("Help"),
+                                             QStringLiteral("Click here for help on this window"));
     QObject::connect(help, &QPushButton::clicked, dialog, [helpTopic] { platform::ShowHelpTopic(helpTopic); });
     layout->addLayout(platform::makeButtonRow({ok, cancel, help}, platform::makeMouseHelpButton(dialog)));
     return ok;

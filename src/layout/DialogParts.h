@@ -10,7 +10,8 @@ class QPushButton;
 namespace layout {
 
 // Adds the button row to `layout`: Ok (default, accepts), Cancel (rejects),
-// Help (opens the help topic) and the mouse-help button. Gives Ok back.
+// Help (opens the help topic; none for a topic of 0) and the mouse-help
+// button. Gives Ok back.
 QPushButton* addDialogButtons(QDialog* dialog, QBoxLayout* layout, int helpTopic);
 // Fixes the dialog's size (at least width x height) and centres it over the
 // main window.
