@@ -490,6 +490,8 @@ void TKBasePanel::fontForSelection()
     const std::vector<TKGraphicControl*> selection = surface_->selection();
     for (TKGraphicControl* object : selection)
         object->ApplyFont(*chosen);
+    // The fonts are stored with the layout: a change the window must save.
+    NotifyChanged();
     update();
 }
 

@@ -97,6 +97,14 @@ void TGetSymbol::showFonts()
     UpdateFontbutton();
 }
 
+void TGetSymbol::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    showFonts();
+    if (SymbolList->currentItem())
+        SymbolList->scrollToItem(SymbolList->currentItem());
+}
+
 void TGetSymbol::UpdateFontbutton()
 {
     const QString style = listFont_.italic ? QStringLiteral("Italic ")

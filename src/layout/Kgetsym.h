@@ -32,6 +32,10 @@ public:
     QLabel* SelectedChar = nullptr;
     QListWidget* SymbolList = nullptr;
 
+protected:
+    // The columns fit the list as it is shown.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void showFonts();
 

@@ -13,6 +13,9 @@
 #include "layout/Kplabel.h"
 #include "layout/LayoutFontDialog.h"
 #include "layout/SurfaceDialogs.h"
+#include "platform/TempProgramDir.h"
+#include "platform/help/HelpBrowser.h"
+#include "platform/help/HelpWindow.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QApplication>
@@ -53,6 +56,44 @@ void whenShown(std::function<void(D&)> answer)
 QPushButton* button(QWidget& dialog, const char* name)
 {
     return dialog.findChild<QPushButton*>(QLatin1String(name));
+}
+
+TEST(PropertyDialogs, EachDialogHasItsTitleSizeAndHelpTopic)
+{
+    TempProgramDir home;
+    struct Case {
+        std::function<std::unique_ptr<QDialog>()> make;
+        const char* title;
+        QSize size;
+        int topic;
+    };
+    const LayoutFont font;
+    const Case cases[] = {
+        {[] { return std::make_unique<TGetLabelText>(QString()); }, "Text", {356, 133}, 40004},
+        {[&] { return std::make_unique<TKFont3DEffects>(Effects3D(), font); }, "Text 3D Effects", {467, 338}, 40008},
+        {[] { return std::make_unique<TKImageBrowser>(ImageChoice()); }, "Load Image File (BMP/WMF)", {534, 286},
+         40003},
+        {[] { return std::make_unique<TFieldSelectionBox>(QStringList{"Name"}, 0); }, "Select Field", {310, 249},
+         40007},
+        {[] { return std::make_unique<TGetCounter>(CounterSettings()); }, "Counter", {304, 247}, 40006},
+        {[&] { return std::make_unique<TGetSymbol>(SymbolChoice{font, 0}, nullptr); }, "Symbol Selector",
+         {474, 327}, 40005},
+        {[&] { return std::make_unique<TMultiLineTextEditor>(QStringList(), font); }, "Multi-line Text Editor",
+         {0, 0}, 40001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::unique_ptr<QDialog> dialog = c.make();
+        EXPECT_EQ(dialog->windowTitle(), c.title);
+        EXPECT_GE(dialog->width(), c.size.width());
+        EXPECT_GE(dialog->height(), c.size.height());
+        EXPECT_TRUE(button(*dialog, "OkButton")->isDefault());
+        ASSERT_NE(button(*dialog, "HelpButton"), nullptr);
+        button(*dialog, "HelpButton")->click();
+        EXPECT_EQ(QFileInfo(platform::HelpWindow::instance()->browser()->source().toLocalFile()).fileName(),
+                  QString::number(c.topic) + QStringLiteral(".html"));
+    }
+    delete platform::HelpWindow::instance();
 }
 
 TEST(PropertyDialogs, TextDialogShowsAndReturnsTheText)
