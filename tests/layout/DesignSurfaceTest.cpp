@@ -17,9 +17,12 @@
 #include "layout/Kpmlabel.h"
 #include "platform/TempProgramDir.h"
 #include "platform/system/Clock.h"
+#include "platform/db/DataTable.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "xbase/Table.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -729,6 +732,52 @@ TEST_F(DesignSurface, GridDotsDarkenTheSurface)
     image = panel->renderTo();
     EXPECT_EQ(image.pixel(10, 10), qRgb(0xFF, 0xFF, 0xFF));
     EXPECT_EQ(image.pixel(202, 154), qRgb(0, 0x80, 0));
+}
+
+TEST_F(DesignSurface, BackgroundPicturesAreClippedToTheShape)
+{
+    QImage red(10, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "BMP"));
+    panel->setPicture(platform::Picture::fromBitmapFile(bytes));
+    panel->SetShape(TLabelShapeType::lsEllipse);
+    const QImage image = panel->renderTo();
+    EXPECT_EQ(image.pixel(200, 150), qRgb(0xFF, 0, 0));
+    EXPECT_EQ(image.pixel(2, 2), qRgb(0xFF, 0xFF, 0xFF));
+}
+
+TEST_F(DesignSurface, DataObjectsShowTheCurrentRecordOrTheFieldNames)
+{
+    const std::string path = QFile::encodeName(home.path() + QStringLiteral("ADDR.DBF")).toStdString();
+    xbase::Table::create(path, {{"LNAME", 'C', 20, 0}, {"CITY", 'C', 20, 0}});
+    {
+        auto table = xbase::Table::open(path);
+        for (const char* name : {"Public", "Smith"}) {
+            table->append();
+            table->setString(0, name);
+            table->post();
+        }
+    }
+    platform::DataTable table;
+    table.open(QString::fromStdString(path));
+    table.fieldByName(QStringLiteral("LNAME"))->setDisplayLabel(QStringLiteral("Last name"));
+    ASSERT_TRUE(table.goTo(1));
+    panel->setDataSet(&table);
+
+    dialogs.fields.push_back(0);
+    panel->SetPanelState(TLPanelState::psDataLabel);
+    press({20, 20});
+    release({20, 20});
+    auto* field = static_cast<TKPDLabel*>(surface().object(0));
+    EXPECT_EQ(field->caption(), "Public");
+    ASSERT_TRUE(table.goTo(2));
+    panel->RefreshData();
+    EXPECT_EQ(field->caption(), "Smith");
+    panel->SetDisplayDataValues(false);
+    EXPECT_EQ(field->caption(), "[Last name]");
 }
 
 TEST_F(DesignSurface, SaveAndLoadKeepTheLayout)
