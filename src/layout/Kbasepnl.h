@@ -120,7 +120,8 @@ public:
 
     // ---- Undo ----
     // Every change of the layout can be undone and redone (Ctrl+Z, Ctrl+Y);
-    // the designers put the stack's actions in their menus.
+    // the designers put the stack's actions in their menus. Undo and redo
+    // put new objects on the surface: pointers to the old ones are void.
     QUndoStack& undoStack() { return history_->stack(); }
     void undo();
     void redo();

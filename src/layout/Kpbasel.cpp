@@ -205,9 +205,9 @@ void TKBaseLabel::setEffects(const Effects3D& effects)
     setDirectionShadow(effects.directionShadow);
     setColorHighlight(effects.colorHighlight);
     setColorShadow(effects.colorShadow);
-    if (effects.fontColor != font_.color) {
+    if (effects.fontColor && *effects.fontColor != font_.color) {
         LayoutFont font = font_;
-        font.color = effects.fontColor;
+        font.color = *effects.fontColor;
         setFont(font);
     }
 }

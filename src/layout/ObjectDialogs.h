@@ -22,7 +22,8 @@ struct Effects3D {
     TShadowDirection directionShadow = TShadowDirection::sdDownRight;
     TColor colorHighlight = clAqua;
     TColor colorShadow = clGray;
-    TColor fontColor = clBlack;  // the text's colour, shown with its effects
+    // The text's colour, chosen with its effects; none: the colour stays.
+    std::optional<TColor> fontColor;
 
     friend bool operator==(const Effects3D&, const Effects3D&) = default;
 };
