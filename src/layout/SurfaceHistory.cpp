@@ -2,7 +2,10 @@
 
 #include "layout/KGraphc.h"
 #include "layout/LayoutSurface.h"
+#include "layout/ComponentOwner.h"
 #include "layout/TKLabelObjectFiler.h"
+#include "platform/system/ExceptionText.h"
+#include "platform/ui/Messages.h"
 
 #include <QUndoCommand>
 
@@ -89,13 +92,21 @@ void SurfaceHistory::reset()
 
 void SurfaceHistory::restore(const Snapshot& snapshot)
 {
+    // The layout is read whole before the present one goes: a layout the
+    // stream cannot hold (objects beyond its coordinates) stays as it is.
+    TKLabelObjectFiler::ObjectList objects;
+    const std::optional<QString> failure = platform::failureOf([&] {
+        StreamReader reader(snapshot.bytes);
+        ComponentOwner names;
+        objects = TKLabelObjectFiler::readObjectList(reader, names, false);
+    });
+    if (failure) {
+        platform::showError(QStringLiteral("The layout cannot be put back as it was: ") + *failure);
+        return;
+    }
     restoring_ = true;
     surface_.ClearObjects();
-    // A stream we wrote ourselves reads back; should it not, the surface stays empty.
-    try {
-        TKLabelObjectFiler::loadObjectList(surface_, snapshot.bytes, false);
-    } catch (...) {
-    }
+    TKLabelObjectFiler::placeObjects(surface_, std::move(objects));
     const float scale = surface_.scale();
     for (int i = 0; i < surface_.count(); ++i) {
         TKGraphicControl* object = surface_.object(i);

@@ -5,6 +5,8 @@
 // as a layout stream; changes that come together (a drag moving fifty
 // objects, a cut of a selection) make one step. Undo and redo put the whole
 // layout back, at the surface's zoom of the moment; the selection is cleared.
+// A layout the stream cannot hold (an object beyond its coordinates) is not
+// put back: the error box says so and the surface stays as it is.
 #include <QByteArray>
 #include <QUndoStack>
 

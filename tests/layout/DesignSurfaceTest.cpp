@@ -24,9 +24,11 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace layout;
 using layouttest::addObject;
@@ -617,6 +619,72 @@ TEST_F(DesignSurface, RightClickOpensTheObjectOrTheSurfaceMenu)
     // Double click on an object opens its menu.
     QTest::mouseDClick(panel.get(), Qt::LeftButton, {}, {110, 20});
     EXPECT_EQ(shownMenus.back(), &b->menu());
+}
+
+TEST_F(DesignSurface, MenusShowAsPopupsAndRunTheChosenItem)
+{
+    shape({10, 10, 40, 40});
+    shape({100, 10, 40, 40});
+    panel->setMenuPresenter(nullptr);
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            ADD_FAILURE() << "no popup menu";
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            shown.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+            if (action->text() == QLatin1String("Select All"))
+                menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    press({300, 200}, {}, Qt::RightButton);
+    EXPECT_EQ(shown, panel->surfacePopupMenu().captions());
+    EXPECT_EQ(selection().size(), 2u);
+}
+
+TEST_F(DesignSurface, TenThousandObjectsFarAndNear)
+{
+    auto big = std::make_unique<TKLabelPanel>();
+    big->setSurfaceSize(800, 600);
+    for (int i = 0; i < 10000; ++i) {
+        auto object = std::make_unique<TKLabelShapes>();
+        const int far = i % 100 == 0 ? 20000 : 0;
+        big->AddObject(std::move(object), QRect(far + (i % 100) * 8, far + (i / 100) * 6, 10, 15));
+    }
+    QCoreApplication::processEvents();
+    big->resetUndo();
+    big->selectByRect({0, 0, 800, 600}, false);
+    EXPECT_EQ(big->surface().selection().size(), 9900u);
+    big->handle().setBounds(big->handle().bounds().translated(5, 5));
+    EXPECT_EQ(big->surface().object(1)->left(), 13);
+    EXPECT_FALSE(big->renderTo().isNull());
+    big->SetScale(1.5f);
+    big->SetScale(1.0f);
+    big->undo();
+    ASSERT_EQ(big->surface().count(), 10000);
+    EXPECT_EQ(big->surface().object(1)->left(), 8);
+    // The far objects go, and those of the last row and column, within 10 pixels of the edge.
+    big->RemoveStrayObjects();
+    EXPECT_EQ(big->surface().count(), 10000 - 100 - 99 - 99);
+}
+
+TEST_F(DesignSurface, AChangeThatCannotBeUndoneLosesNothing)
+{
+    platform::ScriptedUserInterface user;
+    TKLabelShapes* far = shape({30000, 10, 10, 15});
+    shape({10, 10, 10, 15});
+    panel->SetScale(1.5f);  // the far object is now beyond what a layout stream holds
+    QCoreApplication::processEvents();
+    panel->resetUndo();
+    far->setLeft(far->left() - 1);
+    far->setLeft(far->left() - 1);
+    panel->undo();
+    EXPECT_EQ(user.messageTexts().size(), 1);
+    ASSERT_EQ(surface().count(), 2);
+    EXPECT_EQ(surface().object(0), far);
 }
 
 TEST_F(DesignSurface, SurfaceMenuCommands)
