@@ -8,6 +8,7 @@
 #include "layout/Kimageb.h"
 #include "layout/Kmlted.h"
 #include "layout/LayoutFontDialog.h"
+#include "layout/TAddressLayout.h"
 #include "platform/ui/UserInterface.h"
 
 namespace layout {
@@ -86,10 +87,9 @@ std::optional<ImageChoice> SurfaceDialogs::browseImage(const ImageChoice& curren
     return dialog.choice();
 }
 
-std::optional<AddressSwitches> SurfaceDialogs::editAddressLayout(const AddressSwitches&)
+std::optional<AddressSwitches> SurfaceDialogs::editAddressLayout(const AddressSwitches& switches)
 {
-    // Wired when the address layout dialog lands.
-    return std::nullopt;
+    return runAddressLayoutDialog(parent_, switches);
 }
 
 }  // namespace layout

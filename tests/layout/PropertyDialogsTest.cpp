@@ -13,6 +13,7 @@
 #include "layout/Kplabel.h"
 #include "layout/LayoutFontDialog.h"
 #include "layout/SurfaceDialogs.h"
+#include "layout/TAddressLayout.h"
 #include "platform/TempProgramDir.h"
 #include "platform/help/HelpBrowser.h"
 #include "platform/help/HelpWindow.h"
@@ -370,6 +371,20 @@ TEST(PropertyDialogs, ColourDropDownKeepsAColourOfItsOwn)
     combo.setColor(0x040506);
     EXPECT_EQ(combo.findText(QStringLiteral("Custom")), combo.count() - 1);
     EXPECT_EQ(combo.count(), 17);
+}
+
+TEST(PropertyDialogs, AddressLayoutDialogIsTheSurfaces)
+{
+    SurfaceDialogs dialogs;
+    AddressSwitches switches;
+    switches.usePhone = false;
+    whenShown<TAddressLayout>([](TAddressLayout& dialog) {
+        dialog.PhoneCheck->setChecked(true);
+        dialog.OKButton->click();
+    });
+    const std::optional<AddressSwitches> chosen = dialogs.editAddressLayout(switches);
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(chosen->usePhone);
 }
 
 TEST(PropertyDialogs, ColourDialogGoesThroughTheUserInterface)
