@@ -10,24 +10,11 @@
 #include "layout/Kpmdlab.h"
 #include "layout/Kpmlabel.h"
 #include "layout/Kpslabel.h"
-#include "layout/LayoutClasses.h"
-#include "layout/LayoutStream.h"
-#include "layout/PropertyTable.h"
+#include "layout/Kpnbar.h"
 
 namespace layout {
 
 namespace {
-
-// Sets a string property of an object known only by its class name.
-void setTextProperty(TKGraphicControl& object, QByteArrayView name, const QByteArray& value)
-{
-    if (const PropertyTable::Row* row = object.properties().find(name)) {
-        StreamValue text;
-        text.type = ValueType::String;
-        text.bytes = value;
-        row->read(object, text);
-    }
-}
 
 template <class T>
 T* added(TKGraphicControl* object)
@@ -139,12 +126,9 @@ TKGraphicControl* TKLabelPanel::createWithTool(TLPanelState tool, const QRect& d
     case S::psImage:
         return AddObject(std::make_unique<TKImage>(), rect);
     case S::psPostNetBarCode: {
-        // The barcode class registers itself with the layout classes.
-        std::unique_ptr<TKGraphicControl> barcode = LayoutClasses::instance().create("TKPostNetBarCode");
-        if (!barcode)
-            return nullptr;
-        setTextProperty(*barcode, "ZipCodeField", QByteArrayLiteral("ZIP"));
-        setTextProperty(*barcode, "AddressField", QByteArrayLiteral("STREET"));
+        auto barcode = std::make_unique<TKPostNetBarCode>();
+        barcode->setZipCodeField(QStringLiteral("ZIP"));
+        barcode->setAddressField(QStringLiteral("STREET"));
         TKGraphicControl* object = AddObject(std::move(barcode), rect);
         surface().RefreshData();
         return object;

@@ -15,6 +15,7 @@
 #include "layout/Kplabel.h"
 #include "layout/Kpmdlab.h"
 #include "layout/Kpmlabel.h"
+#include "layout/Kpnbar.h"
 #include "platform/TempProgramDir.h"
 #include "platform/system/Clock.h"
 #include "platform/db/DataTable.h"
@@ -155,6 +156,14 @@ TEST_F(DesignSurface, ToolsSetTheirOwnValuesAndAskTheirDialogs)
     press({10, 100});
     release({10, 100});
     auto* memo = static_cast<TKDMultiLineLabel*>(surface().object(1));
+    panel->SetPanelState(TLPanelState::psPostNetBarCode);
+    press({300, 250});
+    release({300, 250});
+    auto* barcode = static_cast<TKPostNetBarCode*>(surface().object(2));
+    ASSERT_EQ(barcode->className(), "TKPostNetBarCode");
+    EXPECT_EQ(barcode->zipCodeField(), "ZIP");
+    EXPECT_EQ(barcode->addressField(), "STREET");
+    surface().remove(barcode);
     EXPECT_EQ(memo->dataFieldName(), "Memo");
     EXPECT_EQ(memo->dataFieldDescript(), "MEMO");
 
