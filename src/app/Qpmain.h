@@ -135,6 +135,8 @@ public:
     void CaseConversion1Click();
     void SearchReplaceFieldValues1Click();
     void DeleteRecords1Click();
+    // Bulk mail: the ZIP code count (QpmainBulkMail.cpp).
+    void CountZipCodes1Click();
 
 signals:
     // After the first activation has run (tests wait for it).

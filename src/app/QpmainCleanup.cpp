@@ -35,10 +35,7 @@ constexpr data::HandOffOptions kLendForChanges{.suspendDisplay = true,
 
 void TAddressMain::createUtilitiesMenu()
 {
-    // The ZIP code count comes with its own window; until then it is not shown.
-    QAction* countZipCodes = UtilitiesMenu->addAction(QStringLiteral("Count &Zip Codes"));
-    countZipCodes->setObjectName(QStringLiteral("CountZipCodes1"));
-    countZipCodes->setVisible(false);
+    addMenuAction(UtilitiesMenu, "CountZipCodes1", QStringLiteral("Count &Zip Codes"), [this] { CountZipCodes1Click(); });
     UtilitiesMenu->addSeparator();
     addMenuAction(UtilitiesMenu, "CheckState1", QStringLiteral("Check && Repair &State and Zip Codes"),
                   [this] { CheckState1Click(); });

@@ -13,6 +13,7 @@ constexpr BatchCommand kBatchCommands[] = {
      importCommand},
     {"export", "--file ADDRESS.DBF (--csv OUT.csv [--utf8] | --dbf OUT.DBF) [--filter FILE.FLT | --query EXPR] [--overwrite]",
      exportCommand},
+    {"zipcount", "--file ADDRESS.DBF (--pdf OUT.pdf | --printer NAME)", zipCountCommand},
 };
 
 volatile std::sig_atomic_t interruptedFlag = 0;

@@ -24,6 +24,7 @@ std::span<const BatchCommand> batchCommands();
 
 int importCommand(const QStringList& arguments);
 int exportCommand(const QStringList& arguments);
+int zipCountCommand(const QStringList& arguments);
 
 // Argument reading shared by the commands.
 class Arguments {

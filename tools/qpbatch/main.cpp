@@ -4,10 +4,14 @@
 //                                      | --dbf IN.DBF | --vcard IN.vcf)
 //   qpbatch export --file ADDRESS.DBF (--csv OUT.csv [--utf8] | --dbf OUT.DBF)
 //                  [--filter FILE.FLT | --query EXPR] [--overwrite]
+//   qpbatch zipcount --file ADDRESS.DBF (--pdf OUT.pdf | --printer NAME)
 //
 // Exit status 0 on success, 1 when the work failed (the message on stderr),
 // 2 on misuse, 3 when stopped with Ctrl+C (what was done stays).
-#include <QCoreApplication>
+//
+// It opens no window and needs no display: fonts and pages are made on Qt's
+// offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -15,7 +19,9 @@
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
     const QString name = arguments.isEmpty() ? QString() : arguments.takeFirst();
     for (const qpbatch::BatchCommand& command : qpbatch::batchCommands())

@@ -1,0 +1,134 @@
+// qpbatch zipcount: the "Zip Code Count Report" of an address file's
+// undeleted records, to a PDF file or a printer, through the same count and
+// report page as the Count Zip Codes window.
+#include <QFile>
+
+#include "BatchCommands.h"
+#include "bulkmail/core/ZipCount.h"
+#include "bulkmail/core/ZipReport.h"
+#include "data/FilterQuery.h"
+#include "platform/print/PdfOutput.h"
+#include "platform/print/PrintJob.h"
+#include "platform/print/PrintSetup.h"
+#include "platform/print/PrinterService.h"
+#include "platform/print/StreamPrinter.h"
+#include "platform/system/ExceptionText.h"
+#include "xbase/Table.h"
+
+namespace qpbatch {
+
+namespace {
+
+// The count's pages sent to a PDF file or a printer; the error text when
+// they could not be.
+std::optional<QString> sendPages(const platform::PageStream& stream, platform::PrintSetup& setup,
+                                 const std::optional<QString>& pdf, bool& cancelled)
+{
+    std::unique_ptr<platform::PrinterOutput> output;
+    QString error;
+    if (pdf) {
+        output = std::make_unique<platform::PdfOutput>(*pdf, QLatin1String(bulkmail::kZipReportTitle), 1);
+    } else {
+        platform::OutputRequest request;
+        request.printer = setup.printerName();
+        request.title = QStringLiteral("Quillpost");
+        request.paper = setup.paper();
+        request.bin = setup.binName();
+        request.orientation = setup.orientation();
+        output = platform::PrinterService::current().openOutput(request, cancelled, error);
+        if (!output)
+            return cancelled ? std::nullopt : std::optional<QString>(error);
+    }
+    const platform::JobOutcome outcome = platform::StreamPrinter::print(
+        stream, *output,
+        [&](int page) {
+            showProgress(QStringLiteral("Printing page %1 of %2").arg(page).arg(stream.pageCount()),
+                         page * 100 / stream.pageCount());
+            return !interrupted();
+        },
+        error);
+    cancelled = outcome == platform::JobOutcome::Aborted;
+    if (outcome == platform::JobOutcome::Failed)
+        return error;
+    return std::nullopt;
+}
+
+}  // namespace
+
+int zipCountCommand(const QStringList& list)
+{
+    const Arguments arguments(list);
+    if (const auto unknown = arguments.unknown(
+            {QStringLiteral("--file"), QStringLiteral("--pdf"), QStringLiteral("--printer")}, {})) {
+        printError(QStringLiteral("zipcount: unknown argument ") + *unknown);
+        return kMisuse;
+    }
+    const std::optional<QString> file = arguments.value(QStringLiteral("--file"));
+    const std::optional<QString> pdf = arguments.value(QStringLiteral("--pdf"));
+    const std::optional<QString> printer = arguments.value(QStringLiteral("--printer"));
+    if (!file || pdf.has_value() == printer.has_value()) {
+        printError(QStringLiteral("zipcount: give --file and one of --pdf and --printer"));
+        return kMisuse;
+    }
+    platform::PrintSetup setup;
+    const QString printerName = pdf ? platform::kPdfPrinterName : *printer;
+    if (!setup.selectPrinter(printerName)) {
+        printError(QStringLiteral("There is no printer \"%1\".").arg(printerName));
+        return kFailed;
+    }
+
+    std::unique_ptr<xbase::Table> table;
+    if (const auto failure = platform::failureOf([&] {
+            table = xbase::Table::open(QFile::encodeName(*file).toStdString(), xbase::OpenMode::ReadOnly);
+            table->setQuery(data::kNoFilterQuery);
+        })) {
+        printError(QStringLiteral("Unable to open ") + *file + QStringLiteral(": ") + *failure);
+        return kFailed;
+    }
+
+    catchInterrupt();
+    const bulkmail::ZipCountRun run = bulkmail::countZipCodes(*table, [](uint32_t, int percent) {
+        showProgress(QStringLiteral("Counting zip codes"), percent);
+        return interrupted();
+    });
+    if (run.cancelled) {
+        printError(QStringLiteral("Count canceled."));
+        return kCancelled;
+    }
+    if (run.failure) {
+        printError(QStringLiteral("The zip codes could not be counted: ") + *run.failure);
+        return kFailed;
+    }
+    const QStringList lines = bulkmail::zipReportLines(run.counts);
+
+    platform::PrintJob job(setup);
+    job.setOutput(platform::JobOutput::Stream);
+    bulkmail::setUpZipReportJob(job, lines, [] { return !interrupted(); });
+    const platform::JobOutcome outcome = job.execute();
+    const std::shared_ptr<platform::PageStream> stream = job.takeStream();
+    if (outcome == platform::JobOutcome::Failed || (outcome == platform::JobOutcome::Completed && !stream)) {
+        printError(QStringLiteral("Print Failed! ") + job.errorText());
+        return kFailed;
+    }
+    if (interrupted() || outcome == platform::JobOutcome::Aborted) {
+        printError(QStringLiteral("Print Canceled!"));
+        return kCancelled;
+    }
+    bool cancelled = false;
+    if (const std::optional<QString> failure = sendPages(*stream, setup, pdf, cancelled)) {
+        printError(QStringLiteral("Print Failed! ") + *failure);
+        return kFailed;
+    }
+    if (cancelled) {
+        printError(QStringLiteral("Print Canceled!"));
+        return kCancelled;
+    }
+    const int codes = static_cast<int>(run.counts.valid.size() + run.counts.other.size()) + (run.counts.blank > 0);
+    printLine(QStringLiteral("Counted %1 zip code(s); %2 page(s) printed to %3")
+                  .arg(codes)
+                  .arg(stream->pageCount())
+                  .arg(pdf ? *pdf : printerName));
+    return kSuccess;
+}
+
+}  // namespace qpbatch
