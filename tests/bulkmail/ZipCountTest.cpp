@@ -127,10 +127,13 @@ TEST_F(ZipReportPage, DrawsTheFramedFourColumnPageWithShadedRows)
         SCOPED_TRACE(page + 1);
         const std::vector<platform::PageItem> items = platform::PageItems(*stream, page);
         int framed = 0;
+        bool framedOverShades = true;  // no shaded row covers the frame
         std::vector<double> dividers;
         bool title = false;
         bool pageNumber = false;
         for (const platform::PageItem& item : items) {
+            if (item.op == platform::PageOp::Fill && framed > 0)
+                framedOverShades = false;
             if (item.op == platform::PageOp::Rectangle && near(item.x1, 0.5) && near(item.y1, 1.0) && near(item.x2, 8.0)
                 && near(item.y2, 10.0) && item.brush.style == platform::BrushStyle::Clear)
                 ++framed;
@@ -143,6 +146,7 @@ TEST_F(ZipReportPage, DrawsTheFramedFourColumnPageWithShadedRows)
                 pageNumber = near(item.x, 0.5) && item.y > 10.0 && item.y < 10.5 && !item.font.bold;
         }
         EXPECT_EQ(framed, 1);
+        EXPECT_TRUE(framedOverShades);
         EXPECT_EQ(dividers.size(), 3u);
         for (size_t i = 0; i < dividers.size() && i < 3; ++i)
             EXPECT_TRUE(near(dividers[i], 0.5 + 1.875 * static_cast<double>(i + 1))) << dividers[i];

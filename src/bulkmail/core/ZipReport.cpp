@@ -13,8 +13,8 @@ constexpr double kCellMargin = 0.05;
 constexpr int kShade = 5;
 constexpr double kTitleAboveSection = 0.25;
 
-// The frame of a page; the cursor is left on the first line.
-void drawFrame(platform::ReportCanvas& canvas)
+// The title and page number of a page; the cursor is left on the first line.
+void drawHeading(platform::ReportCanvas& canvas)
 {
     canvas.setBold(true);
     canvas.gotoXY(canvas.leftMargin(), canvas.sectionTop() - kTitleAboveSection);
@@ -23,7 +23,13 @@ void drawFrame(platform::ReportCanvas& canvas)
     // "Page n" on the line just below the frame.
     canvas.gotoXY(canvas.leftMargin(), canvas.sectionBottom() + canvas.lineHeight() - canvas.fontDescent());
     canvas.print(QStringLiteral("Page ") + QString::number(canvas.currentPage()));
+    canvas.home();
+}
 
+// The frame around the section and the lines between its columns, drawn
+// when the page's rows are done so that no shaded row covers them.
+void drawFrame(platform::ReportCanvas& canvas)
+{
     canvas.setPen(Qt::black, platform::PenStyle::Solid, platform::PenWidth::devicePixels(1));
     canvas.setBrush(Qt::white, platform::BrushStyle::Clear);
     canvas.rectangle(canvas.sectionLeft(), canvas.sectionTop(), canvas.sectionRight(), canvas.sectionBottom());
@@ -31,7 +37,6 @@ void drawFrame(platform::ReportCanvas& canvas)
         const double x = canvas.sectionLeft() + column * kColumnWidth;
         canvas.line(x, canvas.sectionTop(), x, canvas.sectionBottom());
     }
-    canvas.home();
 }
 
 void setRowCells(platform::ReportCanvas& canvas, int column, bool shaded)
@@ -47,7 +52,7 @@ void setRowCells(platform::ReportCanvas& canvas, int column, bool shaded)
 void printRows(platform::PrintJob& job, const QStringList& lines, const std::function<bool()>& afterRow)
 {
     platform::ReportCanvas& canvas = job.canvas();
-    drawFrame(canvas);
+    drawHeading(canvas);
     int column = 0;
     int row = 0;
     for (const QString& line : lines) {
@@ -55,7 +60,8 @@ void printRows(platform::PrintJob& job, const QStringList& lines, const std::fun
             row = 0;
             if (++column == kColumns) {
                 column = 0;
-                canvas.newPage();  // the new-page handler draws the frame
+                drawFrame(canvas);
+                canvas.newPage();  // the new-page handler draws the heading
             } else {
                 canvas.home();
             }
@@ -70,8 +76,9 @@ void printRows(platform::PrintJob& job, const QStringList& lines, const std::fun
         canvas.newLine();
         ++row;
         if ((afterRow && !afterRow()) || job.aborted())
-            return;
+            break;
     }
+    drawFrame(canvas);
 }
 
 }  // namespace
@@ -91,7 +98,7 @@ void setUpZipReportJob(platform::PrintJob& job, const QStringList& lines, std::f
     job.setOnPrint([lines, afterRow = std::move(afterRow)](platform::PrintJob& report) {
         printRows(report, lines, afterRow);
     });
-    job.setOnNewPage([](platform::PrintJob& report) { drawFrame(report.canvas()); });
+    job.setOnNewPage([](platform::PrintJob& report) { drawHeading(report.canvas()); });
 }
 
 }  // namespace bulkmail
