@@ -203,6 +203,26 @@ TEST_F(CountZipCodesWindow, CancelledPrintingLeavesNoPdf)
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
+TEST_F(CountZipCodesWindow, APrinterThatCannotBeOpenedIsReportedAsAFailure)
+{
+    startWith(fiveRecords());
+    printers_.setOpenFails(true);
+    bool told = false;
+    countZipCodes([&](bulkmail::TCountZipCodes& window) {
+        whenModal<bulkmail::TZipReport>([&](bulkmail::TZipReport* report) {
+            QTRY_VERIFY_WITH_TIMEOUT(!report->running() && child<QAbstractButton>(*report, "CancelButton")->text() == "Ok",
+                                     10'000);
+            const QString status = child<QLabel>(*report, "Label1")->text();
+            told = status.startsWith("\nPrint Failed!\n") && status.size() > 16;
+            EXPECT_EQ(report->outcome(), platform::JobOutcome::Failed);
+            click(*report, "CancelButton");
+        });
+        click(window, "PrintButton");
+        click(window, "Returnbutton");
+    });
+    EXPECT_TRUE(told);
+}
+
 TEST_F(CountZipCodesWindow, CancelWhileCountingClosesTheWindowAtOnce)
 {
     app::TAddressMain& main = startWith(fiveRecords());

@@ -60,9 +60,9 @@ TEST_F(ChangeTools, TheUtilitiesMenuOffersTheToolsInOrder)
     for (QAction* action : menu->actions())
         if (action->isVisible())
             shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(shown, (QStringList{"-", "Check && Repair &State and Zip Codes", "Check && Repair &Duplicates", "-",
-                                  "Con&vert Case", "Delete &Records", "-", "&Search && Replace Field Values"}));
-    EXPECT_FALSE(control<QAction>("CountZipCodes1")->isVisible());
+    EXPECT_EQ(shown, (QStringList{"Count &Zip Codes", "-", "Check && Repair &State and Zip Codes",
+                                  "Check && Repair &Duplicates", "-", "Con&vert Case", "Delete &Records", "-",
+                                  "&Search && Replace Field Values"}));
 }
 
 // ---------------------------------------------------------------------------
