@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "bulkmail/ReadingProgress.h"
 #include "bulkmail/Ziprep.h"
 #include "bulkmail/core/ZipCount.h"
 #include "data/AddressBook.h"
@@ -29,7 +30,6 @@ namespace bulkmail {
 namespace {
 
 constexpr int kHelpContext = 1002;
-constexpr qint64 kEventsEveryMs = 40;
 constexpr int kPreviewZoom = 100;
 
 }  // namespace
@@ -127,16 +127,7 @@ void TCountZipCodes::DoTheSort()
     const uint32_t record = table.isEmpty() ? 0 : table.recNo();
 
     SetStatusLabel(QStringLiteral("Reading database records..."));
-    uint32_t lastShown = 0;
-    const ZipCountRun run = countZipCodes(engine, [&](uint32_t recno, int) {
-        return cancel_.keepResponsiveEvery(kEventsEveryMs, [&] {
-            const uint32_t hundreds = recno - recno % 100;
-            if (hundreds > lastShown) {
-                lastShown = hundreds;
-                StatusLabel->setText(QStringLiteral("Reading record ") + QString::number(hundreds));
-            }
-        });
-    });
+    const ZipCountRun run = countZipCodes(engine, readingProgress(cancel_, StatusLabel));
     if (!run.cancelled && !run.failure) {
         SetStatusLabel(QStringLiteral("Sorting Zip Codes..."));
         lines_ = zipReportLines(run.counts);

@@ -9,18 +9,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "bulkmail/ReadingProgress.h"
 #include "bulkmail/core/PresortFile.h"
 #include "platform/system/ProgramDir.h"
 #include "platform/ui/Messages.h"
 
 namespace bulkmail {
-
-namespace {
-
-// How often the reading loop lets the window's events through.
-constexpr qint64 kEventsEveryMs = 40;
-
-}  // namespace
 
 TSortBulkMail::TSortBulkMail(xbase::Table& table, const QString& listPath, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -88,18 +82,8 @@ void TSortBulkMail::DoTheSort()
     running_ = true;
     cancel_.reset();
     SetLabel1(QStringLiteral("Reading database records..."));
-    uint32_t lastShown = 0;
     const PresortRun run = presortRecords(
-        table_,
-        [&](uint32_t recno, int) {
-            return cancel_.keepResponsiveEvery(kEventsEveryMs, [&] {
-                const uint32_t hundreds = recno - recno % 100;
-                if (hundreds > lastShown) {
-                    lastShown = hundreds;
-                    Label1->setText(QStringLiteral("Reading record ") + QString::number(hundreds));
-                }
-            });
-        },
+        table_, readingProgress(cancel_, Label1),
         [&] {
             SetLabel1(QStringLiteral("Sorting Zip Codes..."));
             return cancel_.isCancelled();
@@ -107,7 +91,7 @@ void TSortBulkMail::DoTheSort()
     bool written = false;
     if (run.failure) {
         platform::ShowInformation(QStringLiteral("The records could not be presorted:\r\n") + *run.failure);
-    } else if (!run.cancelled && !cancel_.isCancelled()) {
+    } else if (!run.cancelled) {
         if (const std::optional<QString> failure = writePresortFile(listPath_, run.groups))
             platform::ShowInformation(*failure);
         else

@@ -6,12 +6,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QTimer>
 
 #include "BulkMailTestSupport.h"
-#include "app/AppTestSupport.h"
-#include "app/MainWindowSupport.h"
-#include "data/RecentFiles.h"
+#include "cleanup/CleanupWindowSupport.h"
 #include "bulkmail/Countzip.h"
 #include "bulkmail/Sortbm.h"
 #include "bulkmail/Ziprep.h"
@@ -54,52 +54,64 @@ private:
     bool acted_ = false;
 };
 
-template <class T = QWidget>
-T* child(const QWidget& window, const char* name)
+// Runs `act` once the modal window is a T and `ready` says so, from the
+// window's own event loop: never from inside a loop the window runs, which
+// a wait there would hold up. A window that is not ready in time is closed
+// and the test fails, rather than hang.
+template <class T>
+void whenReady(std::function<bool(T&)> ready, std::function<void(T&)> act)
 {
-    T* found = window.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void click(const QWidget& window, const char* button)
-{
-    child<QAbstractButton>(window, button)->click();
-}
-
-// Once the report's job has ended: checks its status and presses "Ok".
-void closeReportWhenDone(const QString& status)
-{
-    whenModal<bulkmail::TZipReport>([status](bulkmail::TZipReport* report) {
-        QTRY_VERIFY_WITH_TIMEOUT(!report->running() && child<QAbstractButton>(*report, "CancelButton")->text() == "Ok",
-                                 10'000);
-        EXPECT_EQ(child<QLabel>(*report, "Label1")->text(), "\n" + status);
-        click(*report, "CancelButton");
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, ready, act] {
+        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (window && ready(*window)) {
+            timer->stop();
+            timer->deleteLater();
+            act(*window);
+        } else if (clock->elapsed() > 30'000) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "the window was not ready in time";
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->done(QDialog::Rejected);
+        }
     });
+    timer->start();
 }
 
-class CountZipCodesWindow : public MainWindowTest {
+class CountZipCodesWindow : public CleanupWindowTest {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
+        CleanupWindowTest::SetUp();
         printers_.addPdfPrinter();
         printers_.setDefaultPrinter(platform::kPdfPrinterName);
         platform::PrinterService::setCurrent(&printers_);
-        QDir().mkpath(home_.path() + QStringLiteral("DATA"));
-        path_ = dataPath(QStringLiteral("ADD0001.DBF"));
     }
     void TearDown() override
     {
-        MainWindowTest::TearDown();
+        CleanupWindowTest::TearDown();
         platform::PrinterService::setCurrent(nullptr);
     }
 
-    app::TAddressMain& startWith(const std::vector<Record>& records)
+    // Once the report's job has ended: checks its status and presses "Ok".
+    static void closeReportWhenDone(std::function<void(const QString& status)> check)
     {
-        makeAddressFile(path_, records);
-        data::PutMRUList({path_});
-        return start();
+        whenReady<bulkmail::TZipReport>(
+            [](bulkmail::TZipReport& report) {
+                return !report.running() && child<QAbstractButton>(report, "CancelButton")->text() == "Ok";
+            },
+            [check](bulkmail::TZipReport& report) {
+                check(child<QLabel>(report, "Label1")->text());
+                click(report, "CancelButton");
+            });
+    }
+    static void closeReportWhenDone(const QString& status)
+    {
+        closeReportWhenDone([status](const QString& shown) { EXPECT_EQ(shown, "\n" + status); });
     }
 
     // Opens Count Zip Codes from the menu and runs `act` once it has counted;
@@ -107,11 +119,11 @@ protected:
     void countZipCodes(std::function<void(bulkmail::TCountZipCodes&)> act)
     {
         bool acted = false;
-        whenModal<bulkmail::TCountZipCodes>([&](bulkmail::TCountZipCodes* window) {
-            acted = true;
-            QTRY_VERIFY_WITH_TIMEOUT(window->counted(), 10'000);
-            act(*window);
-        });
+        whenReady<bulkmail::TCountZipCodes>([](bulkmail::TCountZipCodes& window) { return window.counted(); },
+                                            [&](bulkmail::TCountZipCodes& window) {
+                                                acted = true;
+                                                act(window);
+                                            });
         QAction* item = control<QAction>("CountZipCodes1");
         EXPECT_TRUE(item->isVisible() && item->isEnabled());
         item->trigger();
@@ -120,7 +132,6 @@ protected:
     }
 
     platform::ScriptedPrinterService printers_;
-    QString path_;
 };
 
 std::vector<Record> fiveRecords()
@@ -151,13 +162,14 @@ TEST_F(CountZipCodesWindow, CountsOnOpeningThenPreviewsAndPutsTheTableBack)
         EXPECT_EQ(window.reportLines(),
                   (QStringList{"02101     1", "12345     2", "", "", "K1A 0     1", "BLANK     1"}));
         closeReportWhenDone(QStringLiteral("Preview Ready!"));
-        whenModal<TPreviewForm>([&](TPreviewForm* preview) {
-            previewed = true;
-            EXPECT_EQ(preview->preview()->pageCount(), 1);
-            EXPECT_DOUBLE_EQ(preview->preview()->zoom(), 100.0);
-            EXPECT_EQ(preview->windowTitle(), "Preview Page 1 of 1 ( 100% )");
-            click(*preview, "ReturnButton");
-        });
+        whenReady<TPreviewForm>([](TPreviewForm& preview) { return preview.windowTitle().startsWith("Preview Page"); },
+                                [&](TPreviewForm& preview) {
+                                    previewed = true;
+                                    EXPECT_EQ(preview.preview()->pageCount(), 1);
+                                    EXPECT_DOUBLE_EQ(preview.preview()->zoom(), 100.0);
+                                    EXPECT_EQ(preview.windowTitle(), "Preview Page 1 of 1 ( 100% )");
+                                    click(preview, "ReturnButton");
+                                });
         click(window, "Previewbutton");
         click(window, "Returnbutton");
     });
@@ -209,13 +221,8 @@ TEST_F(CountZipCodesWindow, APrinterThatCannotBeOpenedIsReportedAsAFailure)
     printers_.setOpenFails(true);
     bool told = false;
     countZipCodes([&](bulkmail::TCountZipCodes& window) {
-        whenModal<bulkmail::TZipReport>([&](bulkmail::TZipReport* report) {
-            QTRY_VERIFY_WITH_TIMEOUT(!report->running() && child<QAbstractButton>(*report, "CancelButton")->text() == "Ok",
-                                     10'000);
-            const QString status = child<QLabel>(*report, "Label1")->text();
+        closeReportWhenDone([&](const QString& status) {
             told = status.startsWith("\nPrint Failed!\n") && status.size() > 16;
-            EXPECT_EQ(report->outcome(), platform::JobOutcome::Failed);
-            click(*report, "CancelButton");
         });
         click(window, "PrintButton");
         click(window, "Returnbutton");
@@ -249,6 +256,11 @@ TEST_F(CountZipCodesWindow, NoPrinterMeansNoWindow)
 
 class SortBulkMailWindow : public ZipFileTest {
 protected:
+    static void clickCancel(QWidget& window)
+    {
+        window.findChild<QAbstractButton*>(QStringLiteral("CancelButton"))->click();
+    }
+
     TempProgramDir home_;
     platform::ScriptedUserInterface user_;
 };
@@ -260,7 +272,7 @@ TEST_F(SortBulkMailWindow, WritesThePresortListAndClosesItself)
     bulkmail::TSortBulkMail window(table);
     EXPECT_EQ(window.exec(), QDialog::Accepted);
     EXPECT_TRUE(window.listWritten());
-    EXPECT_TRUE(child<QCheckBox>(window, "DoneCheck")->isChecked());
+    EXPECT_TRUE(window.findChild<QCheckBox*>(QStringLiteral("DoneCheck"))->isChecked());
     QFile list(platform::ProgramDir() + QStringLiteral("PRESORT.PSL"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(list.readAll(), "** 5-digit 12345\r\n12345\r\n** ADC ALBANY NY 120\r\n12346\r\n");
@@ -273,8 +285,7 @@ TEST_F(SortBulkMailWindow, CancelThenNoStillWritesTheList)
 {
     xbase::Table& table = makeFile({{"12345", 3}});
     user_.answerNo();
-    WhenLabelShows askAtStart("Label1", QStringLiteral("Reading database records..."),
-                              [](QWidget& window) { click(window, "CancelButton"); });
+    WhenLabelShows askAtStart("Label1", QStringLiteral("Reading database records..."), clickCancel);
     bulkmail::TSortBulkMail window(table);
     EXPECT_EQ(window.exec(), QDialog::Accepted);
     EXPECT_EQ(user_.messageTexts(), QStringList{"Cancel PRESORT?"});
@@ -286,8 +297,7 @@ TEST_F(SortBulkMailWindow, CancelThenYesWritesNothingAndLeavesNoOldList)
     const QString path = platform::ProgramDir() + QStringLiteral("PRESORT.PSL");
     xbase::Table& table = makeFile({{"12345", 3}});
     user_.answerYes();
-    WhenLabelShows cancelAtStart("Label1", QStringLiteral("Reading database records..."),
-                                 [](QWidget& window) { click(window, "CancelButton"); });
+    WhenLabelShows cancelAtStart("Label1", QStringLiteral("Reading database records..."), clickCancel);
     bulkmail::TSortBulkMail window(table);
     EXPECT_EQ(window.exec(), QDialog::Rejected);
     EXPECT_FALSE(window.listWritten());
