@@ -48,7 +48,8 @@ TEST_F(QpbatchZipCount, PrintsTheReportToAPdfFile)
     const QString pdf = filePath(QStringLiteral("counts.pdf"));
     const Outcome outcome = qpbatch({"zipcount", "--file", path_, "--pdf", pdf});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.output.toStdString();
-    EXPECT_TRUE(outcome.output.contains(QStringLiteral("1 page(s)"))) << outcome.output.toStdString();
+    // Its one line, and nothing else (no notes of Qt's).
+    EXPECT_EQ(outcome.output, "Counted 4 zip code(s); 1 page(s) printed to " + pdf + "\n");
 
     const QString info = popplerOutput(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")).match(info).hasMatch()) << info.toStdString();

@@ -10,15 +10,28 @@
 // 2 on misuse, 3 when stopped with Ctrl+C (what was done stays).
 //
 // It opens no window and needs no display: fonts and pages are made on Qt's
-// offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// offscreen platform unless QT_QPA_PLATFORM says otherwise. Qt's own notes
+// and warnings (a missing runtime folder, say) are not shown: stderr carries
+// the command's progress and messages alone.
 #include <QGuiApplication>
 
 #include <cstdio>
 
 #include "BatchCommands.h"
 
+namespace {
+
+void onQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        qpbatch::printError(message);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    qInstallMessageHandler(onQtMessage);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
