@@ -129,6 +129,8 @@ public:
     void CopyRecordsOutMnuClick();
     // Form letters (QpmainLetters.cpp).
     void LettersButtonClick();
+    // Labels (QpmainLabels.cpp).
+    void LabelsButtonClick();
     // Data clean-up: the "&Utilities" menu's tools (QpmainCleanup.cpp).
     void CheckState1Click();
     void DuplicatesReport1Click();
@@ -167,6 +169,7 @@ private:
     void createUtilitiesMenu();
     void createHelpMenu();
     void createLettersCommands();
+    void createLabelsCommands();
     void connectTable();
     void setHelpTexts();
     static constexpr int kHelpContext = 1029;

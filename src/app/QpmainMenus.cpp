@@ -70,13 +70,14 @@ void TAddressMain::createMenus()
 
     // The windows of these commands come with their own work; until then
     // their buttons and menu items are not shown.
-    for (QWidget* control : std::initializer_list<QWidget*>{LabelsButton, Envelopesbutton, ReportsButton})
+    for (QWidget* control : std::initializer_list<QWidget*>{Envelopesbutton, ReportsButton})
         hiddenUntilBuilt_.insert(control);
     for (QWidget* control : hiddenUntilBuilt_) {
         control->hide();
         if (QAction* action = toolBarActions_.value(control))
             action->setVisible(false);
     }
+    createLabelsCommands();
     createLettersCommands();
 }
 

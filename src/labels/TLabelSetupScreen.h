@@ -1,0 +1,165 @@
+#pragma once
+// TLabelSetupScreen: the label window ("Print Labels"). Its list side shows
+// the label definitions of LABEL.DBF in description order with the sheet of
+// the current one (its numbers and a small drawing), and makes, changes,
+// clones and deletes definitions. A definition row and its layout file
+// (BINnnnnn.L in the sysdata folder) are made, changed and deleted
+// together: the layout file is written whole (a temporary file renamed into
+// place) before the row is posted, and when anything fails the row is
+// cancelled, the file put back as it was, and the user told.
+//
+// New and Modify hand the label to the label designer, installed with
+// setLabelDesigner(). Without one, New asks for the sheet layout (catalogue
+// or typed) and a description and stores the label with an empty layout,
+// and Modify changes the sheet layout and the description of a label,
+// keeping its layout as it is.
+//
+// The printing controls (record choice, printer, Print, Preview) are not
+// shown yet.
+//
+// Use: construct, OpenLabelTable() (false: the user was told, do not show
+// the window), exec().
+// Requires: a QApplication exists; the address book outlives the window.
+#include "labels/LabelSetup.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QSet>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace data {
+class AddressBook;
+}
+namespace platform {
+class DataSource;
+class DataTable;
+class DbGrid;
+}
+
+namespace labels {
+
+class SheetPicture;
+
+// What the label designer is given and gives back.
+struct LabelDesignRequest {
+    QWidget* parent = nullptr;
+    // The address table (and its data source) the design surface shows and
+    // the record navigator moves; LABEL.DBF, the definitions' table.
+    data::AddressBook* book = nullptr;
+    platform::DataTable* labelTable = nullptr;
+    bool isNew = false;
+    // "<New Label>" for a new label; on Ok the description typed.
+    QString description;
+    // The definition; on Ok with the sheet layout the user chose.
+    LabelSetup setup;
+    // The layout stream the label starts with (an empty object list for a
+    // new label); on Ok the layout designed.
+    QByteArray layout;
+};
+// True when the designer ended with Save: the label is to be stored.
+using LabelDesigner = std::function<bool(LabelDesignRequest& request)>;
+
+class TLabelSetupScreen : public QDialog {
+    Q_OBJECT
+public:
+    TLabelSetupScreen(data::AddressBook& book, QWidget* parent = nullptr);
+    ~TLabelSetupScreen() override;
+
+    // Installed by the designer's unit; an empty function removes it.
+    static void setLabelDesigner(LabelDesigner designer);
+    static bool hasLabelDesigner();
+
+    // Opens LABEL.DBF (creating it when missing) under "not DELETED()" in
+    // description order on its first row; false after telling the user.
+    bool OpenLabelTable();
+    platform::DataTable& labelTable() { return *labels_; }
+
+    // The working copy: the current definition, or the defaults when there
+    // is no current row; during New the values New set stay.
+    void ReadLabelSetup();
+    // The working copy into the current row (being edited or appended).
+    void WriteLabelSetup();
+    const LabelSetup& workingCopy() const { return setup_; }
+
+    void SetLabelButtons();
+    void NewButtonClick();
+    void ModifyButtonClick();
+    void DeleteButtonClick();
+    void CloneButtonClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+    QWidget* createPrintControls();
+    void connectControls();
+    void setHelpTexts();
+    bool hasCurrentRow() const;
+    void showSetup();
+    void setShown(QWidget* control, bool shown);
+    // The path of a layout file name, or nothing (the user was told) when
+    // the name is not one.
+    std::optional<QString> layoutPathOf(const QString& binary) const;
+    // A free layout file name, or empty after telling the user none is left.
+    QString newLayoutName() const;
+    // The layout bytes of the file, checked; nothing after telling the user
+    // why they cannot be used.
+    std::optional<QByteArray> readLayout(const QString& path) const;
+    bool runDesigner(LabelDesignRequest& request);
+    // The definition step while no designer is installed.
+    bool editWithoutDesigner(LabelDesignRequest& request);
+    // Stores the definition and its layout together; false (the user told,
+    // nothing changed) on any failure.
+    bool storeLabel(const LabelSetup& setup, const QByteArray& layout, bool isNew);
+    // Whether another row that is not deleted names this layout file.
+    bool layoutSharedWithOtherRow(const QString& binary) const;
+
+    data::AddressBook& book_;
+    platform::DataTable* labels_ = nullptr;
+    platform::DataSource* labelsSource_ = nullptr;
+    LabelSetup setup_;
+    bool newLabel_ = false;
+    bool firstActivation_ = true;
+    QSet<QWidget*> hiddenUntilBuilt_;
+
+    platform::DbGrid* LabelSetupGrid = nullptr;
+    QLabel* fsheetname = nullptr;
+    QLabel* flabelheight = nullptr;
+    QLabel* flabelwidth = nullptr;
+    QLabel* fnumberacross = nullptr;
+    QLabel* fnumberdown = nullptr;
+    QLabel* fpapersize = nullptr;
+    QLabel* fpaperwidth = nullptr;
+    QLabel* fpaperheight = nullptr;
+    SheetPicture* sheetPicture_ = nullptr;
+    QPushButton* ModifyButton = nullptr;
+    QPushButton* NewButton = nullptr;
+    QPushButton* DeleteButton = nullptr;
+    QPushButton* CloneButton = nullptr;
+    QGroupBox* DBWhatToPrintPanel = nullptr;
+    QRadioButton* rbQAll = nullptr;
+    QRadioButton* rbQFilter = nullptr;
+    QRadioButton* rbOnlyThis = nullptr;
+    QCheckBox* StartCurrentCheck = nullptr;
+    QCheckBox* PresortCheck = nullptr;
+    QGroupBox* PrinterSelectionPanel = nullptr;
+    QComboBox* PrinterCombo = nullptr;
+    QPushButton* PrintNow = nullptr;
+    QPushButton* Previewbutton = nullptr;
+    QPushButton* ReturnButton = nullptr;
+    QPushButton* Helpbutton = nullptr;
+    QToolButton* MouseHelpButton = nullptr;
+};
+
+}  // namespace labels
