@@ -32,6 +32,10 @@ public:
     // Decimals shown: 3 for inches, 0 for millimetres.
     void setDecimals(int decimals);
 
+protected:
+    // Enter finishes the value and moves to the next field.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void showValue();
     double value_ = 0;

@@ -1,0 +1,583 @@
+// The label window from the main window: the list of definitions and its
+// fields, New from a template and by hand, the designer's hand-in and
+// hand-back, Modify, Clone and Delete with their layout files on disk, and
+// what happens when a file is missing, damaged, shared, or cannot be written.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include "LabelTestSupport.h"
+#include "app/AppTestSupport.h"
+#include "app/MainWindowSupport.h"
+#include "labels/SheetPicture.h"
+#include "labels/TChooseLabelLayout.h"
+#include "labels/TLabelEdit.h"
+#include "labels/TLabelSetupScreen.h"
+#include "labels/TSelectLabel.h"
+#include "platform/PrintTestSupport.h"
+#include "platform/dbcontrols/DbGrid.h"
+#include "platform/print/ScriptedPrinterService.h"
+
+using labels::LabelDesignRequest;
+using labels::LabelSetup;
+using labels::TChooseLabelLayout;
+using labels::TLabelSetupScreen;
+using labeltest::layoutFiles;
+using labeltest::sysdata;
+
+namespace {
+
+template <class T>
+T* child(QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// The information boxes shown, leaving out the questions.
+QStringList told(const platform::ScriptedUserInterface& user)
+{
+    QStringList texts;
+    for (const auto& shown : user.shown()) {
+        if (shown.kind == platform::ScriptedUserInterface::Kind::Message
+            && shown.message.buttons == platform::MessageButtons::Ok)
+            texts << shown.message.text;
+    }
+    return texts;
+}
+
+QString text(QWidget* window, const char* name)
+{
+    return child<QLabel>(window, name)->text();
+}
+
+class LabelWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        printers_.addPdfPrinter();
+        printers_.setDefaultPrinter(platform::kPdfPrinterName);
+        platform::PrinterService::setCurrent(&printers_);
+        platform::PrintSetup::shared().release();
+        QDir().mkpath(home_.path() + QStringLiteral("DATA"));
+        makeAddressFile(dataPath("add0001.DBF"), {{{"FNAME", "John"}, {"LNAME", "Smith"}},
+                                                  {{"FNAME", "Ann"}, {"LNAME", "Jones"}}});
+        QDir().mkpath(sysdata());
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        platform::PrintSetup::shared().release();
+        platform::PrinterService::setCurrent(nullptr);
+        TLabelSetupScreen::setLabelDesigner({});
+    }
+
+    // Opens the label window from the main window and runs `act` in it.
+    void inLabelWindow(std::function<void(TLabelSetupScreen*)> act)
+    {
+        if (!window_)
+            start();
+        bool shown = false;
+        whenModal<TLabelSetupScreen>([&, act](TLabelSetupScreen* window) {
+            shown = true;
+            act(window);
+            window->findChild<QPushButton*>(QStringLiteral("ReturnButton"))->click();
+        });
+        window_->LabelsButtonClick();
+        EXPECT_TRUE(shown);
+    }
+
+    // A stored label with a layout file of text objects.
+    void storeLabel(const QString& description, const QString& binary, const QStringList& captions)
+    {
+        labeltest::addLabelRow(labeltest::labelNamed(description, binary));
+        labeltest::writeFile(sysdata() + binary, labeltest::textLayout(captions));
+    }
+
+    // Installs a designer that records what it is given and answers with
+    // `answer` (false: Cancel).
+    void installDesigner(std::function<bool(LabelDesignRequest&)> answer)
+    {
+        TLabelSetupScreen::setLabelDesigner([this, answer](LabelDesignRequest& request) {
+            given_.push_back(request);
+            return answer(request);
+        });
+    }
+
+    platform::ScriptedPrinterService printers_;
+    std::vector<LabelDesignRequest> given_;
+};
+
+void click(QWidget* window, const char* name)
+{
+    child<QPushButton>(window, name)->click();
+}
+
+// Answers the layout question with the template list or manual entry.
+void chooseLayout(TChooseLabelLayout::Choice choice)
+{
+    whenModal<TChooseLabelLayout>([choice](TChooseLabelLayout* dialog) {
+        const char* button = choice == TChooseLabelLayout::Choice::Template ? "SelectFromTemplate" : "EnterLayoutManually";
+        child<QRadioButton>(dialog, button)->setChecked(true);
+        click(dialog, "OKButton");
+    });
+}
+}  // namespace
+
+TEST_F(LabelWindowTest, PrintLabelsOpensTheWindowAndGivesTheTableBack)
+{
+    app::TAddressMain& main = start();
+    QAction* item = main.findChild<QAction*>(QStringLiteral("mnuPrintLabels"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Print &Labels");
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_FALSE(control<QToolButton>("LabelsButton")->isHidden());
+    main.RecordLastClick();
+    const uint32_t record = main.TableQPW().recNo();
+
+    inLabelWindow([](TLabelSetupScreen* window) {
+        EXPECT_EQ(window->windowTitle(), "Print Labels");
+        // An empty table: only New.
+        EXPECT_TRUE(child<QPushButton>(window, "NewButton")->isEnabled());
+        for (const char* name : {"ModifyButton", "DeleteButton", "CloneButton"})
+            EXPECT_FALSE(child<QPushButton>(window, name)->isEnabled()) << name;
+        EXPECT_FALSE(child<platform::DbGrid>(window, "LabelSetupGrid")->isEnabled());
+        EXPECT_EQ(window->workingCopy(), labels::emptyTableDefaults());
+        // Printing is not offered yet.
+        for (const char* name : {"PrintNow", "Previewbutton", "DBWhatToPrintPanel", "PrinterSelectionPanel"})
+            EXPECT_TRUE(child<QWidget>(window, name)->isHidden()) << name;
+    });
+    EXPECT_EQ(main.TableQPW().recNo(), record);
+    EXPECT_TRUE(main.TableEventsEnabled());
+    EXPECT_TRUE(QFile::exists(sysdata() + QStringLiteral("LABEL.DBF")));
+}
+
+TEST_F(LabelWindowTest, TheListShowsLabelsInDescriptionOrderWithTheirSheets)
+{
+    LabelSetup zeta = labeltest::labelNamed(QStringLiteral("Zeta"), QStringLiteral("BIN00001.L"));
+    LabelSetup alpha = labeltest::labelNamed(QStringLiteral("alpha"), QStringLiteral("BIN00002.L"));
+    labels::markUserDefined(alpha);
+    alpha.across = 2;
+    alpha.paperSize = QStringLiteral("A4");
+    labeltest::addLabelRow(zeta);
+    labeltest::addLabelRow(alpha);
+    labeltest::addLabelRow(labeltest::labelNamed(QStringLiteral("Gone"), QStringLiteral("BIN00003.L")), true);
+
+    inLabelWindow([](TLabelSetupScreen* window) {
+        auto* grid = child<platform::DbGrid>(window, "LabelSetupGrid");
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        EXPECT_EQ(grid->model()->index(0, 0).data().toString().trimmed(), "alpha");
+        EXPECT_EQ(grid->model()->index(1, 0).data().toString().trimmed(), "Zeta");
+        EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "Description");
+        EXPECT_EQ(text(window, "fsheetname"), "[User Defined]");
+        EXPECT_EQ(text(window, "fnumberacross"), "2");
+        EXPECT_EQ(text(window, "fpapersize"), "A4");
+        EXPECT_EQ(window->workingCopy().descript, "alpha");
+        for (const char* name : {"ModifyButton", "DeleteButton", "CloneButton", "NewButton"})
+            EXPECT_TRUE(child<QPushButton>(window, name)->isEnabled()) << name;
+
+        window->labelTable().next();
+        EXPECT_EQ(text(window, "fsheetname"), "Avery 5160  Address");
+        EXPECT_EQ(text(window, "flabelwidth"), "2.625");
+        EXPECT_EQ(text(window, "fnumberdown"), "10");
+        EXPECT_EQ(text(window, "fpaperheight"), "11.000");
+        EXPECT_NE(window->findChild<labels::SheetPicture*>(QStringLiteral("SheetPicture")), nullptr);
+    });
+}
+
+TEST_F(LabelWindowTest, SheetPictureDrawsTheGridToScale)
+{
+    LabelSetup setup = labels::newLabelDefaults(QStringLiteral("Avery"));
+    setup.midExtraX = 0.5;
+    const std::vector<QRectF> drawn = labels::labelRectangles(setup);
+    ASSERT_EQ(drawn.size(), 30u);
+    EXPECT_DOUBLE_EQ(drawn[0].x(), double(0.188f));
+    EXPECT_DOUBLE_EQ(drawn[0].y(), 0.5);
+    EXPECT_DOUBLE_EQ(drawn[0].width(), 2.625);
+    // Second column: right of the middle of three, so the extra gap too.
+    EXPECT_NEAR(drawn[1].x(), 0.188 + 2.765 + 0.5, 1e-6);
+    EXPECT_NEAR(drawn[29].y(), 0.5 + 9 * 1.01, 1e-5);
+    setup.across = 0;
+    EXPECT_TRUE(labels::labelRectangles(setup).empty());
+    setup.across = 15;
+    setup.down = 15;
+    EXPECT_TRUE(labels::labelRectangles(setup).empty());
+}
+
+TEST_F(LabelWindowTest, NewFromATemplateStoresTheRowAndAnEmptyLayout)
+{
+    labeltest::makeCatalogue(
+        {{{"DESCRIPT", "Herma 4360 Address"}, {"MANUFAC", "HERMA"}, {"PRODTYPE", "ADDRESS/SHIPPING LABELS"},
+          {"PRINTER", "LJ"}, {"PAPERSIZE", "A4"}, {"NBRACROSS", "3"}, {"NBRDOWN", "8"}, {"LBLHEIGHT", "1.417"},
+          {"LBLWIDTH", "2.756"}, {"HORIZPITCH", "2.756"}, {"VERTPITCH", "1.417"}, {"SHEETWIDTH", "8.268"},
+          {"SHEETDEPTH", "11.693"}, {"TOPMARG", "0.197"}, {"LBLSHAPE", "SR"}}});
+    user_.answerText(QStringLiteral("Parcels"));
+    inLabelWindow([](TLabelSetupScreen* window) {
+        chooseLayout(TChooseLabelLayout::Choice::Template);
+        whenModal<labels::TSelectLabel>([](labels::TSelectLabel* select) {
+            child<QComboBox>(select, "eManuFac")->setCurrentText(QStringLiteral("All Manufacturers"));
+            QTest::keyClicks(child<QLineEdit>(select, "eSearch"), QStringLiteral("4360"));
+            click(select, "OKButton");
+        });
+        click(window, "NewButton");
+        EXPECT_EQ(text(window, "fsheetname"), "Herma 4360 Address");
+        EXPECT_EQ(text(window, "fnumberdown"), "8");
+        EXPECT_TRUE(child<QPushButton>(window, "ModifyButton")->isEnabled());
+    });
+    ASSERT_EQ(user_.shown().size(), 1u);
+    EXPECT_EQ(user_.shown()[0].textInput.prompt, "Description:");
+    EXPECT_EQ(user_.shown()[0].textInput.text, "<New Label>");
+    const std::optional<LabelSetup> stored = labeltest::labelDescribed(QStringLiteral("Parcels"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->templateDescription, "Herma 4360 Address");
+    EXPECT_EQ(stored->maker, "HERMA");
+    EXPECT_FLOAT_EQ(stored->sheetDepth, 11.693f);
+    EXPECT_EQ(stored->shape, "SR");
+    EXPECT_EQ(stored->binary, "BIN00001.L");
+    EXPECT_EQ(layoutFiles(), QStringList{"BIN00001.L"});
+    EXPECT_TRUE(labeltest::captionsOf(sysdata() + QStringLiteral("BIN00001.L")).isEmpty());
+    EXPECT_EQ(labeltest::readFile(sysdata() + QStringLiteral("BIN00001.L")),
+              layout::TKLabelObjectFiler::objectListBytes({}));
+}
+
+TEST_F(LabelWindowTest, NewByHandInMillimetresTellsEachFaultFirst)
+{
+    user_.answerText(QStringLiteral("Own sheet"));
+    inLabelWindow([](TLabelSetupScreen* window) {
+        chooseLayout(TChooseLabelLayout::Choice::Manual);
+        whenModal<labels::TLabelEdit>([](labels::TLabelEdit* edit) {
+            EXPECT_EQ(edit->windowTitle(), "User Defined Label Layout");
+            child<QRadioButton>(edit, "MMButton")->click();
+            auto* height = child<labels::LengthEdit>(edit, "elblHeight");
+            height->selectAll();
+            QTest::keyClicks(height, QStringLiteral("6"));
+            click(edit, "OKButton");  // refused: the dialog stays
+            height->selectAll();
+            QTest::keyClicks(height, QStringLiteral("38"));
+            QTest::keyClick(height, Qt::Key_Return);  // raises the pitch
+            child<QSpinBox>(edit, "enbrdown")->setValue(7);
+            click(edit, "OKButton");
+        });
+        click(window, "NewButton");
+    });
+    EXPECT_EQ(told(user_), QStringList{"Label Height must be at least .3 inches (or 7mm)"});
+    const std::optional<LabelSetup> stored = labeltest::labelDescribed(QStringLiteral("Own sheet"));
+    ASSERT_TRUE(stored);
+    EXPECT_FLOAT_EQ(stored->labelHeight, 1.496f);
+    EXPECT_EQ(stored->down, 7);
+    EXPECT_EQ(stored->maker, "USER");
+    EXPECT_TRUE(stored->templateDescription.isEmpty());
+    EXPECT_TRUE(stored->printer.isEmpty());
+    EXPECT_TRUE(stored->productType.isEmpty());
+    EXPECT_EQ(layoutFiles(), QStringList{stored->binary});
+}
+
+TEST_F(LabelWindowTest, NewCancelledAnywhereLeavesNoRowAndNoFile)
+{
+    inLabelWindow([this](TLabelSetupScreen* window) {
+        whenModal<TChooseLabelLayout>([](TChooseLabelLayout* dialog) { click(dialog, "Cancelbutton"); });
+        click(window, "NewButton");
+        chooseLayout(TChooseLabelLayout::Choice::Manual);
+        whenModal<labels::TLabelEdit>([](labels::TLabelEdit* edit) { click(edit, "Cancelbutton"); });
+        click(window, "NewButton");
+        chooseLayout(TChooseLabelLayout::Choice::Manual);
+        whenModal<labels::TLabelEdit>([](labels::TLabelEdit* edit) { click(edit, "OKButton"); });
+        user_.answerDialogCancelled();  // the description
+        click(window, "NewButton");
+        EXPECT_FALSE(child<QPushButton>(window, "ModifyButton")->isEnabled());
+    });
+    EXPECT_TRUE(labeltest::labelDescriptions().isEmpty());
+    EXPECT_TRUE(layoutFiles().isEmpty());
+}
+
+TEST_F(LabelWindowTest, TheCatalogueMissingIsToldAndNothingIsAdded)
+{
+    inLabelWindow([](TLabelSetupScreen* window) {
+        chooseLayout(TChooseLabelLayout::Choice::Template);
+        click(window, "NewButton");
+    });
+    EXPECT_EQ(told(user_), QStringList{"Unable to Open LBLTPL.DBF"});
+    EXPECT_TRUE(labeltest::labelDescriptions().isEmpty());
+    EXPECT_TRUE(layoutFiles().isEmpty());
+}
+
+TEST_F(LabelWindowTest, TheDesignerIsGivenTheLabelAndItsLayoutAndWhatItSavesIsStored)
+{
+    installDesigner([](LabelDesignRequest& request) {
+        request.description = QStringLiteral("Designed label with a description longer than fifty characters");
+        request.setup.labelWidth = 4.0f;
+        request.setup.binary = QStringLiteral("../stolen.L");  // the designer does not choose files
+        request.layout = labeltest::textLayout({QStringLiteral("Hello")});
+        return true;
+    });
+    inLabelWindow([](TLabelSetupScreen* window) { click(window, "NewButton"); });
+    ASSERT_EQ(given_.size(), 1u);
+    EXPECT_TRUE(given_[0].isNew);
+    EXPECT_EQ(given_[0].description, "<New Label>");
+    EXPECT_NE(given_[0].book, nullptr);
+    EXPECT_NE(given_[0].labelTable, nullptr);
+    // The description is left as it was; the designer shows its own.
+    LabelSetup expected = labels::newLabelDefaults(QStringLiteral("Default Label Setup"));
+    expected.binary = QStringLiteral("BIN00001.L");
+    EXPECT_EQ(given_[0].setup, expected);
+    EXPECT_EQ(given_[0].layout, layout::TKLabelObjectFiler::objectListBytes({}));
+
+    const QString stored = QStringLiteral("Designed label with a description longer than fift");
+    ASSERT_EQ(labeltest::labelDescriptions(), QStringList{stored});
+    EXPECT_FLOAT_EQ(labeltest::labelDescribed(stored)->labelWidth, 4.0f);
+    EXPECT_EQ(labeltest::labelDescribed(stored)->binary, "BIN00001.L");
+    EXPECT_EQ(labeltest::captionsOf(sysdata() + QStringLiteral("BIN00001.L")), QStringList{"Hello"});
+    EXPECT_FALSE(QFile::exists(home_.path() + QStringLiteral("stolen.L")));
+
+    // Modify: the stored label and its layout go in; Cancel keeps both.
+    given_.clear();
+    installDesigner([](LabelDesignRequest&) { return false; });
+    inLabelWindow([](TLabelSetupScreen* window) { click(window, "ModifyButton"); });
+    ASSERT_EQ(given_.size(), 1u);
+    EXPECT_FALSE(given_[0].isNew);
+    EXPECT_EQ(given_[0].description, stored);
+    EXPECT_EQ(given_[0].setup, *labeltest::labelDescribed(stored));
+    EXPECT_EQ(given_[0].layout, labeltest::textLayout({QStringLiteral("Hello")}));
+    EXPECT_EQ(labeltest::captionsOf(sysdata() + QStringLiteral("BIN00001.L")), QStringList{"Hello"});
+
+    // Save: the row and the file change together.
+    installDesigner([](LabelDesignRequest& request) {
+        request.description = QStringLiteral("Renamed");
+        request.setup.down = 5;
+        request.layout = labeltest::textLayout({QStringLiteral("One"), QStringLiteral("Two")});
+        return true;
+    });
+    inLabelWindow([](TLabelSetupScreen* window) { click(window, "ModifyButton"); });
+    EXPECT_EQ(labeltest::labelDescriptions(), QStringList{"Renamed"});
+    EXPECT_EQ(labeltest::labelDescribed(QStringLiteral("Renamed"))->down, 5);
+    EXPECT_EQ(layoutFiles(), QStringList{"BIN00001.L"});
+    EXPECT_EQ(labeltest::captionsOf(sysdata() + QStringLiteral("BIN00001.L")), (QStringList{"One", "Two"}));
+    EXPECT_TRUE(told(user_).isEmpty()) << told(user_).join(u'|').toStdString();
+}
+
+TEST_F(LabelWindowTest, ModifyWithoutADesignerChangesTheSheetAndKeepsTheLayout)
+{
+    storeLabel(QStringLiteral("Mailing"), QStringLiteral("BIN00004.L"), {QStringLiteral("Kept")});
+    user_.answerText(QStringLiteral("Mailing big"));
+    inLabelWindow([](TLabelSetupScreen* window) {
+        chooseLayout(TChooseLabelLayout::Choice::Manual);
+        whenModal<labels::TLabelEdit>([](labels::TLabelEdit* edit) {
+            child<QSpinBox>(edit, "enbracross")->setValue(2);
+            click(edit, "OKButton");
+        });
+        click(window, "ModifyButton");
+    });
+    ASSERT_EQ(user_.shown().size(), 1u);
+    EXPECT_EQ(user_.shown()[0].textInput.text, "Mailing");
+    const std::optional<LabelSetup> stored = labeltest::labelDescribed(QStringLiteral("Mailing big"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->across, 2);
+    EXPECT_EQ(stored->maker, "USER");
+    EXPECT_EQ(stored->binary, "BIN00004.L");
+    EXPECT_EQ(labeltest::captionsOf(sysdata() + QStringLiteral("BIN00004.L")), QStringList{"Kept"});
+}
+
+TEST_F(LabelWindowTest, ModifyStartsAnEmptyLayoutUnderANewNameWhenTheFileIsGone)
+{
+    labeltest::addLabelRow(labeltest::labelNamed(QStringLiteral("Lost"), QStringLiteral("BIN00009.L")));
+    installDesigner([](LabelDesignRequest& request) {
+        request.layout = labeltest::textLayout({QStringLiteral("New start")});
+        return true;
+    });
+    inLabelWindow([](TLabelSetupScreen* window) { click(window, "ModifyButton"); });
+    ASSERT_EQ(given_.size(), 1u);
+    EXPECT_EQ(given_[0].setup.binary, "BIN00001.L");
+    EXPECT_EQ(given_[0].layout, layout::TKLabelObjectFiler::objectListBytes({}));
+    EXPECT_EQ(labeltest::labelDescribed(QStringLiteral("Lost"))->binary, "BIN00001.L");
+    EXPECT_EQ(layoutFiles(), QStringList{"BIN00001.L"});
+}
+
+TEST_F(LabelWindowTest, ADamagedLayoutIsToldAndNeverSavedOver)
+{
+    labeltest::addLabelRow(labeltest::labelNamed(QStringLiteral("Damaged"), QStringLiteral("BIN00002.L")));
+    const QByteArray damaged = labeltest::textLayout({QStringLiteral("Half")}).left(30);
+    labeltest::writeFile(sysdata() + QStringLiteral("BIN00002.L"), damaged);
+    installDesigner([](LabelDesignRequest&) { return true; });
+    user_.answerYes();
+    inLabelWindow([](TLabelSetupScreen* window) {
+        click(window, "ModifyButton");
+        click(window, "CloneButton");
+    });
+    EXPECT_TRUE(given_.empty());
+    const QStringList shown = told(user_);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(QLatin1String("The label layout file BIN00002.L cannot be read: Invalid stream format")))
+        << shown[0].toStdString();
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(labeltest::readFile(sysdata() + QStringLiteral("BIN00002.L")), damaged);
+    EXPECT_EQ(labeltest::labelDescriptions(), QStringList{"Damaged"});
+}
+
+TEST_F(LabelWindowTest, CloneCopiesTheRowAndItsLayoutUnderANewName)
+{
+    storeLabel(QStringLiteral("Mailing"), QStringLiteral("BIN00001.L"), {QStringLiteral("A"), QStringLiteral("B")});
+    storeLabel(QString(48, QLatin1Char('L')), QStringLiteral("BIN00002.L"), {QStringLiteral("Long")});
+    user_.answerYes();
+    user_.answerNo();
+    user_.answerYes();
+    inLabelWindow([](TLabelSetupScreen* window) {
+        click(window, "CloneButton");  // the first in order: LLL...
+        click(window, "CloneButton");  // declined
+        window->labelTable().first();
+        window->labelTable().next();
+        window->labelTable().next();
+        click(window, "CloneButton");  // Mailing
+    });
+    EXPECT_EQ(user_.shown()[0].message.title, "CLONE");
+    EXPECT_EQ(user_.shown()[0].message.text, QStringLiteral("Clone \"") + QString(48, QLatin1Char('L')) + "\"?");
+    EXPECT_EQ(user_.shown()[2].message.text, "Clone \"Mailing\"?");
+    const QString longClone = (QStringLiteral("Clone of :") + QString(48, QLatin1Char('L'))).left(50);
+    EXPECT_EQ(labeltest::labelDescriptions(),
+              (QStringList{longClone, "Clone of :Mailing", QString(48, QLatin1Char('L')), "Mailing"}));
+    const std::optional<LabelSetup> clone = labeltest::labelDescribed(QStringLiteral("Clone of :Mailing"));
+    ASSERT_TRUE(clone);
+    EXPECT_EQ(clone->binary, "BIN00004.L");
+    EXPECT_EQ(labeltest::captionsOf(sysdata() + clone->binary), (QStringList{"A", "B"}));
+    EXPECT_EQ(labeltest::labelDescribed(longClone)->binary, "BIN00003.L");
+    LabelSetup same = *clone;
+    same.descript = QStringLiteral("Mailing");
+    same.binary = QStringLiteral("BIN00001.L");
+    EXPECT_EQ(same, *labeltest::labelDescribed(QStringLiteral("Mailing")));
+}
+
+TEST_F(LabelWindowTest, CloneOfALabelWhoseFileIsGoneAddsNothing)
+{
+    labeltest::addLabelRow(labeltest::labelNamed(QStringLiteral("Lost"), QStringLiteral("BIN00005.L")));
+    user_.answerYes();
+    inLabelWindow([](TLabelSetupScreen* window) { click(window, "CloneButton"); });
+    EXPECT_EQ(told(user_), QStringList{"Label definition file has been removed from the sysdata directory"});
+    EXPECT_EQ(labeltest::labelDescriptions(), QStringList{"Lost"});
+    EXPECT_TRUE(layoutFiles().isEmpty());
+}
+
+TEST_F(LabelWindowTest, DeleteRemovesTheRowAndItsFile)
+{
+    storeLabel(QStringLiteral("First"), QStringLiteral("BIN00001.L"), {QStringLiteral("x")});
+    storeLabel(QStringLiteral("Second"), QStringLiteral("BIN00002.L"), {QStringLiteral("y")});
+    user_.answerNo();
+    user_.answerYes();
+    user_.answerYes();
+    inLabelWindow([](TLabelSetupScreen* window) {
+        click(window, "DeleteButton");
+        click(window, "DeleteButton");
+        EXPECT_EQ(text(window, "fsheetname"), "Avery 5160  Address");
+        EXPECT_TRUE(child<QPushButton>(window, "DeleteButton")->isEnabled());
+        click(window, "DeleteButton");
+        for (const char* name : {"ModifyButton", "DeleteButton", "CloneButton"})
+            EXPECT_FALSE(child<QPushButton>(window, name)->isEnabled()) << name;
+        EXPECT_TRUE(text(window, "fsheetname").isEmpty());
+    });
+    EXPECT_EQ(user_.shown()[0].message.title, "DELETE");
+    EXPECT_EQ(user_.shown()[0].message.text, "Delete \"First\"?");
+    EXPECT_EQ(user_.shown()[2].message.text, "Delete \"Second\"?");
+    EXPECT_TRUE(labeltest::labelDescriptions().isEmpty());
+    EXPECT_TRUE(layoutFiles().isEmpty());
+}
+
+TEST_F(LabelWindowTest, DeleteTouchesNoFileItShouldNot)
+{
+    // Names written by another tool: none, a path out of the folder, and a
+    // file that another row also uses.
+    labeltest::addLabelRow(labeltest::labelNamed(QStringLiteral("A no name"), QString()));
+    labeltest::addRawLabelRow({{"DESCRIPT", "B outside"}, {"BINARY", "../BIN1234.L"}});
+    storeLabel(QStringLiteral("C shared"), QStringLiteral("BIN00003.L"), {QStringLiteral("z")});
+    labeltest::addLabelRow(labeltest::labelNamed(QStringLiteral("D sharing"), QStringLiteral("bin00003.l")));
+    labeltest::writeFile(home_.path() + QStringLiteral("BIN1234.L"), "keep");
+    for (int i = 0; i < 3; ++i)
+        user_.answerYes();
+    inLabelWindow([](TLabelSetupScreen* window) {
+        for (int i = 0; i < 3; ++i)
+            click(window, "DeleteButton");
+    });
+    EXPECT_EQ(labeltest::labelDescriptions(), QStringList{"D sharing"});
+    EXPECT_TRUE(QFileInfo(sysdata()).isDir());
+    EXPECT_EQ(labeltest::readFile(home_.path() + QStringLiteral("BIN1234.L")), "keep");
+    EXPECT_EQ(layoutFiles(), QStringList{"BIN00003.L"});
+}
+
+TEST_F(LabelWindowTest, AFailedSaveChangesNothing)
+{
+    storeLabel(QStringLiteral("Stays"), QStringLiteral("BIN00001.L"), {QStringLiteral("Old")});
+    const QByteArray before = labeltest::readFile(sysdata() + QStringLiteral("BIN00001.L"));
+    // The row cannot take the description: the file stays as it was.
+    installDesigner([](LabelDesignRequest& request) {
+        request.description = QStringLiteral("Snow \u2603");
+        request.layout = labeltest::textLayout({QStringLiteral("New")});
+        return true;
+    });
+    inLabelWindow([](TLabelSetupScreen* window) { click(window, "ModifyButton"); });
+    ASSERT_EQ(told(user_).size(), 1);
+    EXPECT_TRUE(told(user_)[0].startsWith(QStringLiteral("The label \"Snow \u2603\" could not be saved:\r\n")));
+    EXPECT_EQ(labeltest::labelDescriptions(), QStringList{"Stays"});
+    EXPECT_EQ(labeltest::readFile(sysdata() + QStringLiteral("BIN00001.L")), before);
+
+    // The layout cannot be written (its name was taken meanwhile): no row.
+    user_.clear();
+    installDesigner([](LabelDesignRequest& request) {
+        QDir().mkpath(sysdata() + request.setup.binary);
+        request.description = QStringLiteral("Never");
+        return true;
+    });
+    inLabelWindow([](TLabelSetupScreen* window) { click(window, "NewButton"); });
+    ASSERT_EQ(told(user_).size(), 1);
+    EXPECT_TRUE(told(user_)[0].startsWith(QStringLiteral("The label \"Never\" could not be saved:\r\n")));
+    EXPECT_EQ(labeltest::labelDescriptions(), QStringList{"Stays"});
+    EXPECT_EQ(layoutFiles(), QStringList{"BIN00001.L"});
+}
+
+TEST_F(LabelWindowTest, ARowWithAbsurdNumbersIsShownButNotCopied)
+{
+    labeltest::addRawLabelRow({{"DESCRIPT", "Odd"}, {"NBRACROSS", "0"}, {"NBRDOWN", "99"}, {"BINARY", "BIN00001.L"}});
+    labeltest::writeFile(sysdata() + QStringLiteral("BIN00001.L"), labeltest::textLayout({}));
+    user_.answerYes();
+    inLabelWindow([](TLabelSetupScreen* window) {
+        EXPECT_EQ(text(window, "fnumberacross"), "0");
+        EXPECT_EQ(text(window, "flabelwidth"), "0.000");
+        click(window, "CloneButton");
+        EXPECT_TRUE(window->isVisible());
+    });
+    EXPECT_EQ(told(user_),
+              QStringList{"The label \"Clone of :Odd\" could not be saved:\r\nA sheet must have at least one label "
+                          "across and one label down"});
+    EXPECT_EQ(labeltest::labelDescriptions(), QStringList{"Odd"});
+    EXPECT_EQ(layoutFiles(), QStringList{"BIN00001.L"});
+}
+
+TEST_F(LabelWindowTest, NewAndCloneAreRefusedWhenNoLayoutNameIsLeft)
+{
+    storeLabel(QStringLiteral("Full"), QStringLiteral("BIN00001.L"), {QStringLiteral("x")});
+    for (int n = 2; n <= 99999; ++n) {
+        QFile file(sysdata() + QStringLiteral("BIN%1.L").arg(n, 5, 10, QLatin1Char('0')));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    installDesigner([](LabelDesignRequest&) { return true; });
+    user_.answerYes();
+    inLabelWindow([](TLabelSetupScreen* window) {
+        click(window, "NewButton");
+        click(window, "CloneButton");
+    });
+    EXPECT_TRUE(given_.empty());
+    const QString none = QStringLiteral(
+        "There is no free name left for a label layout file in the sysdata directory (BIN00001.L to BIN99999.L are "
+        "all in use)");
+    EXPECT_EQ(told(user_), (QStringList{none, none}));
+    EXPECT_EQ(labeltest::labelDescriptions(), QStringList{"Full"});
+}
