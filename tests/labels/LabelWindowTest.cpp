@@ -581,3 +581,20 @@ TEST_F(LabelWindowTest, NewAndCloneAreRefusedWhenNoLayoutNameIsLeft)
     EXPECT_EQ(told(user_), (QStringList{none, none}));
     EXPECT_EQ(labeltest::labelDescriptions(), QStringList{"Full"});
 }
+
+TEST_F(LabelWindowTest, ALabelTableThatCannotBeOpenedIsToldAndKeptAsItIs)
+{
+    const QByteArray damaged = "Not a table, but somebody's file.";
+    labeltest::writeFile(sysdata() + QStringLiteral("LABEL.DBF"), damaged);
+    app::TAddressMain& main = start();
+    bool shown = false;
+    whenModal<TLabelSetupScreen>([&shown](TLabelSetupScreen* window) {
+        shown = true;
+        window->reject();
+    });
+    main.LabelsButtonClick();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(told(user_), QStringList{"Unable to Open or Create LABEL.DBF"});
+    EXPECT_EQ(labeltest::readFile(sysdata() + QStringLiteral("LABEL.DBF")), damaged);
+    EXPECT_TRUE(main.TableEventsEnabled());
+}
