@@ -1,5 +1,6 @@
 #include "labels/SheetPicture.h"
 
+#include <QLabel>
 #include <QPainter>
 
 #include <algorithm>
@@ -34,6 +35,19 @@ std::vector<QRectF> labelRectangles(const LabelSetup& setup)
         }
     }
     return labels;
+}
+
+QLabel* makeInfoField(QWidget* parent, const char* name)
+{
+    auto* field = new QLabel(parent);
+    field->setObjectName(QLatin1String(name));
+    QFont bold = field->font();
+    bold.setBold(true);
+    field->setFont(bold);
+    QPalette black = field->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    field->setPalette(black);
+    return field;
 }
 
 SheetPicture::SheetPicture(QWidget* parent) : QWidget(parent)

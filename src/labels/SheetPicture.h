@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <optional>
+
+class QLabel;
 #include <vector>
 
 namespace labels {
@@ -18,6 +20,9 @@ namespace labels {
 // row by row; empty when the sheet cannot be drawn. Columns right of the
 // middle move by the extra horizontal gap, rows below it by the vertical.
 std::vector<QRectF> labelRectangles(const LabelSetup& setup);
+
+// A bold black label showing one number or name of a sheet.
+QLabel* makeInfoField(QWidget* parent, const char* name);
 
 class SheetPicture : public QWidget {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "labels/TChooseLabelLayout.h"
 
 #include "platform/help/Help.h"
+#include "platform/ui/DialogHelpers.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -22,13 +23,12 @@ TChooseLabelLayout::TChooseLabelLayout(QWidget* parent) : QDialog(parent)
     EnterLayoutManually =
         new QRadioButton(QStringLiteral("&Enter the layout values manually (user defined layout)"), this);
     EnterLayoutManually->setObjectName(QStringLiteral("EnterLayoutManually"));
-    OKButton = new QPushButton(QStringLiteral("Ok"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    Cancelbutton = new QPushButton(QStringLiteral("Cancel"), this);
-    Cancelbutton->setObjectName(QStringLiteral("Cancelbutton"));
-    Helpbutton = new QPushButton(QStringLiteral("Help"), this);
-    Helpbutton->setObjectName(QStringLiteral("Helpbutton"));
+    OKButton = platform::makeButton(this, "OKButton", QStringLiteral("Ok"),
+                                    QStringLiteral("Click here to go on with the way chosen."), true);
+    Cancelbutton = platform::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
+                                        QStringLiteral("Click here to keep the layout as it is."));
+    Helpbutton = platform::makeButton(this, "Helpbutton", QStringLiteral("Help"),
+                                      QStringLiteral("Click here for help on label layouts."));
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(Cancelbutton, &QPushButton::clicked, this, &QDialog::reject);
     connect(Helpbutton, &QPushButton::clicked, this, [] { platform::ShowHelpTopic(kHelpContext); });

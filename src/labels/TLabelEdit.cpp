@@ -1,13 +1,13 @@
 #include "labels/TLabelEdit.h"
 
 #include "platform/help/Help.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,6 +70,7 @@ LengthEdit::LengthEdit(QWidget* parent) : QLineEdit(parent)
         value_ = number.toDouble();
     });
     connect(this, &QLineEdit::editingFinished, this, [this] { showValue(); });
+    platform::enterMovesFocus(this);
 }
 
 void LengthEdit::setValue(double value)
@@ -82,15 +83,6 @@ void LengthEdit::setDecimals(int decimals)
 {
     decimals_ = decimals;
     showValue();
-}
-
-void LengthEdit::keyPressEvent(QKeyEvent* event)
-{
-    QLineEdit::keyPressEvent(event);
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        event->accept();
-    }
 }
 
 void LengthEdit::showValue()
@@ -134,12 +126,6 @@ void TLabelEdit::createControls()
         edit->setRange(1, maximum);
         return edit;
     };
-    const auto button = [this](const char* name, const QString& caption) {
-        auto* made = new QPushButton(caption, this);
-        made->setObjectName(QLatin1String(name));
-        made->setAutoDefault(false);
-        return made;
-    };
     Inchesbutton = new QRadioButton(QStringLiteral("Use &Inches"), this);
     Inchesbutton->setObjectName(QStringLiteral("Inchesbutton"));
     Inchesbutton->setChecked(true);
@@ -164,10 +150,12 @@ void TLabelEdit::createControls()
     eLabelShape->setObjectName(QStringLiteral("eLabelShape"));
     for (const ShapeEntry& shape : kShapes)
         eLabelShape->addItem(QLatin1String(shape.text));
-    OKButton = button("OKButton", QStringLiteral("Ok"));
-    OKButton->setDefault(true);
-    Cancelbutton = button("Cancelbutton", QStringLiteral("Cancel"));
-    Helpbutton = button("Helpbutton", QStringLiteral("Help"));
+    OKButton = platform::makeButton(this, "OKButton", QStringLiteral("Ok"),
+                                    QStringLiteral("Click here to take these values."), true);
+    Cancelbutton = platform::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
+                                        QStringLiteral("Click here to close this window without changing the layout."));
+    Helpbutton = platform::makeButton(this, "Helpbutton", QStringLiteral("Help"),
+                                      QStringLiteral("Click here for help on typing a label layout."));
 
     connect(MMButton, &QRadioButton::toggled, this, [this](bool on) { setMillimetres(on); });
     connect(elblwidth, &QLineEdit::editingFinished, this, [this] { raisePitch(elblwidth, eHorizPitch); });

@@ -22,7 +22,8 @@ class QSpinBox;
 
 namespace labels {
 
-// A length edit: the value in the unit shown, kept whole.
+// A length edit: the value in the unit shown, kept whole. Enter moves on
+// to the next field.
 class LengthEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -31,10 +32,6 @@ public:
     void setValue(double value);
     // Decimals shown: 3 for inches, 0 for millimetres.
     void setDecimals(int decimals);
-
-protected:
-    // Enter finishes the value and moves to the next field.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showValue();

@@ -12,6 +12,7 @@
 #include "platform/db/DataTable.h"
 #include "platform/dbcontrols/DbGrid.h"
 #include "platform/help/Help.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/system/ExceptionText.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/CancelFlag.h"
@@ -31,7 +32,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -47,17 +47,6 @@ LabelDesigner& installedDesigner()
 {
     static LabelDesigner designer;
     return designer;
-}
-
-QLabel* infoField(QWidget* parent, const char* name)
-{
-    auto* field = new QLabel(parent);
-    field->setObjectName(QLatin1String(name));
-    QFont bold = field->font();
-    bold.setBold(true);
-    field->setFont(bold);
-    field->setStyleSheet(QStringLiteral("color: black"));
-    return field;
 }
 
 QString shownLength(float value)
@@ -131,33 +120,28 @@ void TLabelSetupScreen::createControls()
     LabelSetupGrid->setDataSource(labelsSource_);
     (new QVBoxLayout(gridPanel))->addWidget(LabelSetupGrid);
 
-    fsheetname = infoField(this, "fsheetname");
-    flabelheight = infoField(this, "flabelheight");
-    flabelwidth = infoField(this, "flabelwidth");
-    fnumberacross = infoField(this, "fnumberacross");
-    fnumberdown = infoField(this, "fnumberdown");
-    fpapersize = infoField(this, "fpapersize");
-    fpaperwidth = infoField(this, "fpaperwidth");
-    fpaperheight = infoField(this, "fpaperheight");
+    fsheetname = makeInfoField(this, "fsheetname");
+    flabelheight = makeInfoField(this, "flabelheight");
+    flabelwidth = makeInfoField(this, "flabelwidth");
+    fnumberacross = makeInfoField(this, "fnumberacross");
+    fnumberdown = makeInfoField(this, "fnumberdown");
+    fpapersize = makeInfoField(this, "fpapersize");
+    fpaperwidth = makeInfoField(this, "fpaperwidth");
+    fpaperheight = makeInfoField(this, "fpaperheight");
     sheetPicture_ = new SheetPicture(this);
 
-    const auto button = [this](const char* name, const QString& caption) {
-        auto* made = new QPushButton(caption, this);
-        made->setObjectName(QLatin1String(name));
-        made->setAutoDefault(false);
-        return made;
+    const auto button = [this](const char* name, const char* caption, const char* help) {
+        return platform::makeButton(this, name, QLatin1String(caption), QLatin1String(help));
     };
-    ModifyButton = button("ModifyButton", QStringLiteral("Modify"));
-    NewButton = button("NewButton", QStringLiteral("New"));
-    DeleteButton = button("DeleteButton", QStringLiteral("Delete"));
-    CloneButton = button("CloneButton", QStringLiteral("Clone"));
-    PrintNow = button("PrintNow", QStringLiteral("Print"));
-    Previewbutton = button("Previewbutton", QStringLiteral("Preview"));
-    ReturnButton = button("ReturnButton", QStringLiteral("Ok"));
-    Helpbutton = button("Helpbutton", QStringLiteral("Help"));
-    MouseHelpButton = new QToolButton(this);
-    MouseHelpButton->setObjectName(QStringLiteral("MouseHelpButton"));
-    MouseHelpButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarContextHelpButton));
+    ModifyButton = button("ModifyButton", "Modify", "Click here to change the selected label.");
+    NewButton = button("NewButton", "New", "Click here to make a new label.");
+    DeleteButton = button("DeleteButton", "Delete", "Click here to delete the selected label.");
+    CloneButton = button("CloneButton", "Clone", "Click here to make a copy of the selected label.");
+    PrintNow = button("PrintNow", "Print", "Click here to print labels.");
+    Previewbutton = button("Previewbutton", "Preview", "Click here to preview labels.");
+    ReturnButton = button("ReturnButton", "Ok", "Click here to close this window.");
+    Helpbutton = button("Helpbutton", "Help", "Click here for help on labels.");
+    MouseHelpButton = platform::makeMouseHelpButton(this);
 
     auto* info = new QGridLayout;
     info->addWidget(new QLabel(QStringLiteral("Sheet Name"), this), 0, 0, 1, 3);
@@ -256,7 +240,6 @@ void TLabelSetupScreen::connectControls()
     guarded(CloneButton, &TLabelSetupScreen::CloneButtonClick);
     connect(ReturnButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(Helpbutton, &QPushButton::clicked, this, [] { platform::ShowHelpTopic(kHelpContext); });
-    platform::connectMouseHelpButton(MouseHelpButton);
     connect(labels_, &platform::DataTable::afterScroll, this, [this] { showSetup(); });
     connect(labelsSource_, &platform::DataSource::dataSetChanged, this, [this] { showSetup(); });
 }
@@ -264,14 +247,7 @@ void TLabelSetupScreen::connectControls()
 void TLabelSetupScreen::setHelpTexts()
 {
     platform::setWhatsThisText(LabelSetupGrid, QStringLiteral("This grid shows all currently available labels"));
-    platform::setWhatsThisText(ModifyButton, QStringLiteral("Click here to change the selected label."));
-    platform::setWhatsThisText(NewButton, QStringLiteral("Click here to make a new label."));
-    platform::setWhatsThisText(DeleteButton, QStringLiteral("Click here to delete the selected label."));
-    platform::setWhatsThisText(CloneButton, QStringLiteral("Click here to make a copy of the selected label."));
     platform::setWhatsThisText(sheetPicture_, QStringLiteral("The sheet of the selected label, to scale."));
-    platform::setWhatsThisText(ReturnButton, QStringLiteral("Click here to close this window."));
-    platform::setWhatsThisText(Helpbutton, QStringLiteral("Click here for help on labels."));
-    platform::setWhatsThisText(MouseHelpButton, QStringLiteral("Click here for mouse help"));
 }
 
 bool TLabelSetupScreen::OpenLabelTable()

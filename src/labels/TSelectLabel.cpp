@@ -1,10 +1,12 @@
 #include "labels/TSelectLabel.h"
 
 #include "labels/LabelSetup.h"
+#include "labels/SheetPicture.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DataTable.h"
 #include "platform/dbcontrols/DbGrid.h"
 #include "platform/help/Help.h"
+#include "platform/ui/DialogHelpers.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ShowingErrors.h"
 
@@ -23,16 +25,6 @@ namespace {
 
 constexpr int kHelpContext = 1048;
 constexpr int kDescriptionWidth = 45;
-
-QLabel* infoField(QWidget* parent, const char* name)
-{
-    auto* field = new QLabel(parent);
-    field->setObjectName(QLatin1String(name));
-    QFont bold = field->font();
-    bold.setBold(true);
-    field->setFont(bold);
-    return field;
-}
 
 }  // namespace
 
@@ -85,22 +77,18 @@ void TSelectLabel::createControls()
     LabelGrid->setObjectName(QStringLiteral("LabelGrid"));
     LabelGrid->setDataSource(source_);
     LabelGrid->installEventFilter(this);
-    flabelheight = infoField(this, "flabelheight");
-    flabelwidth = infoField(this, "flabelwidth");
-    fnumberacross = infoField(this, "fnumberacross");
-    fnumberdown = infoField(this, "fnumberdown");
-    fpaperwidth = infoField(this, "fpaperwidth");
-    fpaperheight = infoField(this, "fpaperheight");
-    const auto button = [this](const char* name, const QString& caption) {
-        auto* made = new QPushButton(caption, this);
-        made->setObjectName(QLatin1String(name));
-        made->setAutoDefault(false);
-        return made;
-    };
-    OKButton = button("OKButton", QStringLiteral("Ok"));
-    OKButton->setDefault(true);
-    Cancelbutton = button("Cancelbutton", QStringLiteral("Cancel"));
-    Helpbutton = button("Helpbutton", QStringLiteral("Help"));
+    flabelheight = makeInfoField(this, "flabelheight");
+    flabelwidth = makeInfoField(this, "flabelwidth");
+    fnumberacross = makeInfoField(this, "fnumberacross");
+    fnumberdown = makeInfoField(this, "fnumberdown");
+    fpaperwidth = makeInfoField(this, "fpaperwidth");
+    fpaperheight = makeInfoField(this, "fpaperheight");
+    OKButton = platform::makeButton(this, "OKButton", QStringLiteral("Ok"),
+                                    QStringLiteral("Click here to take the selected template."), true);
+    Cancelbutton = platform::makeButton(this, "Cancelbutton", QStringLiteral("Cancel"),
+                                        QStringLiteral("Click here to close this window without choosing."));
+    Helpbutton = platform::makeButton(this, "Helpbutton", QStringLiteral("Help"),
+                                      QStringLiteral("Click here for help on choosing a template."));
 
     const auto rebuild = [this] { platform::runShowingError([this] { BuildLabelQuery(); }); };
     connect(eManuFac, &QComboBox::currentIndexChanged, this, rebuild);

@@ -24,6 +24,8 @@ protected:
     {
         dialog_ = std::make_unique<TLabelEdit>(setup);
         dialog_->show();
+        dialog_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
     }
     LengthEdit* length(const char* name) { return dialog_->findChild<LengthEdit*>(QLatin1String(name)); }
     QSpinBox* spin(const char* name) { return dialog_->findChild<QSpinBox*>(QLatin1String(name)); }
@@ -34,6 +36,7 @@ protected:
     void type(const char* name, const QString& text)
     {
         LengthEdit* edit = length(name);
+        edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
@@ -87,6 +90,7 @@ TEST_F(LabelEditTest, LeavingASizeRaisesItsPitch)
     open();
     type("elblwidth", QStringLiteral("3.5"));
     EXPECT_EQ(length("eHorizPitch")->text(), "3.500");
+    EXPECT_TRUE(length("elblHeight")->hasFocus());  // Enter moved on
     type("elblHeight", QStringLiteral("0.5"));
     EXPECT_EQ(length("eVertPitch")->text(), "1.010");  // already larger: kept
 }

@@ -267,7 +267,9 @@ TEST_F(LabelWindowTest, NewByHandInMillimetresTellsEachFaultFirst)
             click(edit, "OKButton");  // refused: the dialog stays
             height->selectAll();
             QTest::keyClicks(height, QStringLiteral("38"));
-            QTest::keyClick(height, Qt::Key_Return);  // raises the pitch
+            auto* pitch = child<labels::LengthEdit>(edit, "eVertPitch");
+            pitch->selectAll();
+            QTest::keyClicks(pitch, QStringLiteral("40"));
             child<QSpinBox>(edit, "enbrdown")->setValue(7);
             click(edit, "OKButton");
         });
@@ -277,6 +279,7 @@ TEST_F(LabelWindowTest, NewByHandInMillimetresTellsEachFaultFirst)
     const std::optional<LabelSetup> stored = labeltest::labelDescribed(QStringLiteral("Own sheet"));
     ASSERT_TRUE(stored);
     EXPECT_FLOAT_EQ(stored->labelHeight, 1.496f);
+    EXPECT_FLOAT_EQ(stored->vertPitch, 1.575f);
     EXPECT_EQ(stored->down, 7);
     EXPECT_EQ(stored->maker, "USER");
     EXPECT_TRUE(stored->templateDescription.isEmpty());
