@@ -72,6 +72,13 @@ QStringList layoutNamesOfRows(const xbase::Table& table, bool liveOnly, uint32_t
     return names;
 }
 
+// The layout file a BINARY value names in the sysdata folder; nothing when
+// the value is not a layout file name.
+std::optional<QString> layoutPathOf(const QString& binary)
+{
+    return layout::layoutFilePath(data::sysdataDir(), binary, layout::LayoutKind::Label);
+}
+
 }  // namespace
 
 void TLabelSetupScreen::setLabelDesigner(LabelDesigner designer)
@@ -350,14 +357,6 @@ void TLabelSetupScreen::SetLabelButtons()
 // ---------------------------------------------------------------------------
 // Layout files
 
-std::optional<QString> TLabelSetupScreen::layoutPathOf(const QString& binary) const
-{
-    const std::optional<QString> path = layout::layoutFilePath(data::sysdataDir(), binary, layout::LayoutKind::Label);
-    if (!path)
-        platform::ShowInformation(QStringLiteral("\"%1\" is not the name of a label layout file").arg(binary));
-    return path;
-}
-
 QString TLabelSetupScreen::newLayoutName() const
 {
     const QString name = layout::newLayoutFileName(data::sysdataDir(), layout::LayoutKind::Label,
@@ -407,7 +406,7 @@ bool TLabelSetupScreen::storeLabel(const LabelSetup& setup, const QByteArray& la
         return refuse(*problem);
     const std::optional<QString> path = layoutPathOf(setup.binary);
     if (!path)
-        return false;
+        return refuse(QStringLiteral("No layout file name"));
     // What to put back should the row not be stored.
     const bool existed = QFileInfo(*path).isFile();
     QByteArray previous;
@@ -494,13 +493,12 @@ void TLabelSetupScreen::ModifyButtonClick()
         return;
     LabelSetup stored = request.setup;
     stored.descript = request.description.left(kDescriptionLength);
-    // The name stays the one given: the designer does not choose files.
-    stored.binary = request.setup.binary;
     storeLabel(stored, request.layout, newLabel_);
 }
 
 bool TLabelSetupScreen::runDesigner(LabelDesignRequest& request)
 {
+    // The name stays the one given: the designer does not choose files.
     const QString binary = request.setup.binary;
     const bool stored = hasLabelDesigner() ? installedDesigner()(request) : editWithoutDesigner(request);
     request.setup.binary = binary;
@@ -537,8 +535,7 @@ void TLabelSetupScreen::DeleteButtonClick()
     // A file another row also names (written by another tool) stays for it.
     const bool shared = layoutSharedWithOtherRow(binary);
     labels_->deleteRecord();
-    const std::optional<QString> path =
-        layout::layoutFilePath(data::sysdataDir(), binary, layout::LayoutKind::Label);
+    const std::optional<QString> path = layoutPathOf(binary);
     if (path && !shared && QFileInfo(*path).isFile() && !QFile::remove(*path))
         platform::ShowInformation(QStringLiteral("The label layout file %1 could not be removed").arg(binary));
     platform::processPendingEvents();
@@ -554,7 +551,7 @@ void TLabelSetupScreen::CloneButtonClick()
         return;
     const auto done = qScopeGuard([this] { SetLabelButtons(); });
     ReadLabelSetup();
-    const std::optional<QString> path = layout::layoutFilePath(data::sysdataDir(), setup_.binary, layout::LayoutKind::Label);
+    const std::optional<QString> path = layoutPathOf(setup_.binary);
     if (!path || !QFileInfo(*path).isFile()) {
         platform::ShowInformation(kFileRemoved);
         return;

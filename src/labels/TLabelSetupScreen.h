@@ -108,9 +108,6 @@ private:
     bool hasCurrentRow() const;
     void showSetup();
     void setShown(QWidget* control, bool shown);
-    // The path of a layout file name, or nothing (the user was told) when
-    // the name is not one.
-    std::optional<QString> layoutPathOf(const QString& binary) const;
     // A free layout file name, or empty after telling the user none is left.
     QString newLayoutName() const;
     // The layout bytes of the file, checked; nothing after telling the user
