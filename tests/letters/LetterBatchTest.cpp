@@ -134,3 +134,37 @@ TEST_F(LetterBatchTest, FailuresAreToldAndNothingIsWritten)
     EXPECT_TRUE(result.message.contains("open group")) << result.message.toStdString();
     EXPECT_FALSE(QFile::exists(request_.pdfFile));
 }
+
+// A stop after the second letter: one PDF is not made at all and an older
+// file of its name stays; with one PDF per record the two finished stay.
+TEST_F(LetterBatchTest, AStopLeavesNoHalfMadePdf)
+{
+    const QString older = world_.path("all.pdf");
+    QFile file(older);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("an older PDF");
+    file.close();
+    std::vector<std::pair<int, int>> seen;
+    request_.afterRecord = [&](int done, int total) {
+        seen.emplace_back(done, total);
+        return done < 2;
+    };
+    request_.pdfFile = older;
+    letters::LetterBatchResult result = letters::runLetterBatch(request_);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.message, "Letter Print Canceled!");
+    EXPECT_TRUE(result.files.isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "an older PDF");
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}}));
+
+    request_.pdfFile.clear();
+    request_.pdfFolder = world_.path("each");
+    result = letters::runLetterBatch(request_);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(QDir(request_.pdfFolder).entryList(QDir::Files), (QStringList{"Ann Jones.pdf", "John Smith.pdf"}));
+    EXPECT_TRUE(result.message.endsWith("The 2 PDF file(s) finished before stay in " + request_.pdfFolder + "."))
+        << result.message.toStdString();
+    EXPECT_EQ(pdfPageCount(result.files.at(1)), 1);
+}

@@ -1,6 +1,7 @@
 // The letters window from the main window: its controls, the record
 // choices of a print run (to a real PDF file), the table put back, the
-// store of an edited letter, and the preview's zoom, pages and records.
+// store of an edited letter, the preview's zoom, pages and records, and the
+// same job printed by qpbatch.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include "app/AppTestSupport.h"
 #include "app/MainWindowSupport.h"
 #include "data/SystemTables.h"
+#include "letters/LetterBatch.h"
 #include "letters/LetterMemo.h"
 #include "letters/Qpletr.h"
 #include "letters/Qpletrpv.h"
@@ -365,4 +367,79 @@ TEST_F(LettersWindowTest, CancelAsksAndYesDiscardsTheRest)
         }
     }
     EXPECT_TRUE(user_.problems().isEmpty()) << user_.problems().join("\n").toStdString();
+}
+
+// The same letter job from the window and from qpbatch: the same pages,
+// drawing for drawing, and the same PDF pages with the same text.
+TEST_F(LettersWindowTest, QpbatchPrintsTheSamePagesAsTheWindow)
+{
+    platform::RichTextDocument letter;
+    makeTwoPageLetter(letter);
+    QTextCursor bold(&letter.document());
+    bold.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Bold);
+    bold.mergeCharFormat(format);
+    letter.relayout();
+    storeLetter(QStringLiteral("Welcome"), letter);
+    app::TAddressMain& main = start();
+    main.SetOrderTo(QStringLiteral("Last Name"));
+    const QString windowPdf = home_.path() + QStringLiteral("window.pdf");
+    user_.answerFile(windowPdf);
+    std::vector<QStringList> windowPages;
+    inLettersWindow([&](TqPLetters* window) {
+        child<QRadioButton>(window, "rbQAll")->setChecked(true);
+        child<QSpinBox>(window, "NumberofEachLabel")->setValue(2);
+        window->setBeforePrintRun([&](letters::TLetterPrint& status) {
+            status.setPageObserver([&](const platform::PageStream& page) { windowPages.push_back(pageLines(page)); });
+        });
+        onPrintStatus([](letters::TLetterPrint*) {});
+        child<QPushButton>(window, "PrintNow")->click();
+    });
+    ASSERT_EQ(windowPages.size(), 16u);  // 4 records x 2 pages x 2 copies
+    main.close();
+
+    // The batch run the tool makes, page by page.
+    letters::LetterBatchRequest request;
+    request.addressFile = dataPath("add0001.DBF");
+    request.letterDescription = QStringLiteral("Welcome");
+    request.order = QStringLiteral("Last Name");
+    request.copies = 2;
+    request.pdfFile = home_.path() + QStringLiteral("batch.pdf");
+    std::vector<QStringList> batchPages;
+    request.pageObserver = [&](const platform::PageStream& page) { batchPages.push_back(pageLines(page)); };
+    const letters::LetterBatchResult result = letters::runLetterBatch(request);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    ASSERT_EQ(batchPages.size(), windowPages.size());
+    for (size_t page = 0; page < windowPages.size(); ++page)
+        EXPECT_EQ(batchPages[page].join('\n').toStdString(), windowPages[page].join('\n').toStdString())
+            << "page " << page + 1;
+
+    // The tool itself: its PDF shows the window's pages, pixel for pixel.
+    const QString toolPdf = home_.path() + QStringLiteral("tool.pdf");
+    const QpbatchRun run = runQpbatch({"letters", "--file", request.addressFile, "--letter", "Welcome", "--order",
+                                       "last name", "--copies", "2", "--pdf", toolPdf});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(pdfPageCount(toolPdf), 16);
+    EXPECT_EQ(pdfText(toolPdf), pdfText(windowPdf));
+    const QString text = pdfText(toolPdf);
+    EXPECT_LT(text.indexOf("Dear Ann,"), text.indexOf("Dear Bob,"));
+    EXPECT_LT(text.indexOf("Dear Bob,"), text.indexOf("Dear John,"));
+    EXPECT_EQ(text.count("Dear John,"), 2);
+    EXPECT_EQ(text.count("Page two for Young."), 2);
+    QDir pictures(home_.path());
+    pictures.mkdir(QStringLiteral("pictures"));
+    pictures.cd(QStringLiteral("pictures"));
+    for (const QString& pdf : {windowPdf, toolPdf})
+        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-gray"), pdf,
+                                             pictures.filePath(QFileInfo(pdf).baseName())});
+    for (int page = 1; page <= 16; ++page) {
+        const auto picture = [&](const char* name) {
+            const QString number = QStringLiteral("%1").arg(page, 2, 10, QLatin1Char('0'));
+            QFile file(pictures.filePath(QLatin1String(name) + QLatin1Char('-') + number + QStringLiteral(".pgm")));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        EXPECT_FALSE(picture("window").isEmpty());
+        EXPECT_EQ(picture("tool"), picture("window")) << "page " << page;
+    }
 }

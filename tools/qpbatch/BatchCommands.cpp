@@ -14,6 +14,10 @@ constexpr BatchCommand kBatchCommands[] = {
     {"export", "--file ADDRESS.DBF (--csv OUT.csv [--utf8] | --dbf OUT.DBF) [--filter FILE.FLT | --query EXPR] [--overwrite]",
      exportCommand},
     {"zipcount", "--file ADDRESS.DBF (--pdf OUT.pdf | --printer NAME)", zipCountCommand},
+    {"letters",
+     "--file ADDRESS.DBF (--letter \"DESCRIPTION\" | --rtf FILE.rtf) [--filter FILE.FLT | --query EXPR]\n"
+     "                  [--order \"SORT ORDER\"] [--copies N] (--pdf OUT.pdf | --pdf-each DIR [--name-field FIELD] | --printer NAME)",
+     lettersCommand},
 };
 
 volatile std::sig_atomic_t interruptedFlag = 0;

@@ -25,6 +25,7 @@ std::span<const BatchCommand> batchCommands();
 int importCommand(const QStringList& arguments);
 int exportCommand(const QStringList& arguments);
 int zipCountCommand(const QStringList& arguments);
+int lettersCommand(const QStringList& arguments);
 
 // Argument reading shared by the commands.
 class Arguments {

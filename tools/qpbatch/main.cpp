@@ -5,6 +5,9 @@
 //   qpbatch export --file ADDRESS.DBF (--csv OUT.csv [--utf8] | --dbf OUT.DBF)
 //                  [--filter FILE.FLT | --query EXPR] [--overwrite]
 //   qpbatch zipcount --file ADDRESS.DBF (--pdf OUT.pdf | --printer NAME)
+//   qpbatch letters --file ADDRESS.DBF (--letter "DESCRIPTION" | --rtf FILE.rtf)
+//                   [--filter FILE.FLT | --query EXPR] [--order "SORT ORDER"] [--copies N]
+//                   (--pdf OUT.pdf | --pdf-each DIR [--name-field FIELD] | --printer NAME)
 //
 // Exit status 0 on success, 1 when the work failed (the message on stderr),
 // 2 on misuse, 3 when stopped with Ctrl+C (what was done stays).
