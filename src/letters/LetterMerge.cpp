@@ -183,13 +183,13 @@ void ReplaceTokens(platform::RichTextDocument& document, const RecordValues& rec
     // before it) is not searched for.
     QTextCursor edit(&document.document());
     edit.beginEditBlock();
-    QString text = document.document().toRawText().toCaseFolded();
+    QString text = document.document().toRawText();
     for (size_t i = 0; i < inOrder.size(); ++i) {
         const QString name = QLatin1String(inOrder[i]->name);
-        if (!text.contains((QLatin1Char('[') + name + QLatin1Char(']')).toCaseFolded()))
+        if (!text.contains(QLatin1Char('[') + name + QLatin1Char(']'), Qt::CaseInsensitive))
             continue;
         DoMerge(document, name, values[i]);
-        text = document.document().toRawText().toCaseFolded();
+        text = document.document().toRawText();
     }
     edit.endEditBlock();
     document.relayout();

@@ -11,6 +11,10 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QTextDocument>
 
 #include <stdexcept>
 
@@ -66,18 +70,32 @@ RunOutcome LetterPrintRun::run()
 
 void LetterPrintRun::printAll()
 {
-    // The template's text once; each record's letter is read from it.
-    const QByteArray templateText = platform::writeRtf(template_);
+    // The template's text is read into the letter once, as a stored letter
+    // would travel. Each record's merge is one undoable edit; it is undone
+    // in the same edit as the next record's merge, so the letter is never
+    // read again and is laid out once per record.
     platform::RichTextDocument letter;
     letter.setPageLayout(template_.pageLayout());
+    if (const std::optional<QString> failure = platform::readRtf(platform::writeRtf(template_), letter))
+        throw std::runtime_error(failure->toStdString());
+    QTextDocument& text = letter.document();
+    text.setUndoRedoEnabled(true);
+    // Each paragraph keeps its shaped text with its layout, so that drawing
+    // a page does not shape it again.
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     const RecordValues record = recordValuesOf(addresses_);
     const bool hasRecords = addresses_.isActive() && !addresses_.isEmpty();
     bool more = hasRecords && (onlyCurrent_ || !addresses_.eof());
     while (more && !cancelled_) {
-        letter.clear();
-        if (const std::optional<QString> failure = platform::readRtf(templateText, letter))
-            throw std::runtime_error(failure->toStdString());
-        PrintThisRecord(letter, record);
+        QTextCursor edit(&text);
+        edit.beginEditBlock();
+        while (text.isUndoAvailable())
+            text.undo();
+        ReplaceTokens(letter, record);
+        edit.endEditBlock();
+        letter.relayout();
+        PrintThisRecord(letter);
         if (onlyCurrent_)
             break;
         more = addresses_.next();
@@ -86,11 +104,9 @@ void LetterPrintRun::printAll()
     }
 }
 
-// Merges the letter with the current record and prints every copy, each
-// from a new sheet.
-void LetterPrintRun::PrintThisRecord(platform::RichTextDocument& letter, const RecordValues& record)
+// Prints every copy of the merged letter, each from a new sheet.
+void LetterPrintRun::PrintThisRecord(const platform::RichTextDocument& letter)
 {
-    ReplaceTokens(letter, record);
     for (int copy = 1; copy <= copies_; ++copy) {
         int page = 0;
         do {

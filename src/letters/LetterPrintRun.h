@@ -4,8 +4,8 @@
 // print status window (TLetterPrint) and by qpbatch.
 //
 // For each record, from the address table's current one until it is past
-// its last (or only the current one): the letter is copied from the
-// template, merged with the record (ReplaceTokens) and printed `copies`
+// its last (or only the current one): the letter, copied from the template
+// once, is merged with the record (ReplaceTokens) and printed `copies`
 // times, each copy starting on a new sheet; so n pages for r records and c
 // copies give n x c x r sheets. Each page is recorded into a one-page page
 // stream in the print rectangle (determinePrinterBounds) and played onto
@@ -72,7 +72,7 @@ public:
 
 private:
     void printAll();
-    void PrintThisRecord(platform::RichTextDocument& letter, const std::function<QString(const char*)>& record);
+    void PrintThisRecord(const platform::RichTextDocument& letter);
     void startSheet();
     int drawPage(const platform::RichTextDocument& letter, int page);
 

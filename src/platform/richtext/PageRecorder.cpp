@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -65,8 +67,6 @@ private:
     // empty when none does.
     QRectF onPage(const QRectF& twips) const;
     void useFont(const ReportFont& font);
-    // The font's metrics on the layout device, made once per font a page uses.
-    const QFontMetricsF& metricsOf(const QFont& font);
     void usePen();
     void useBrush(const ReportBrush& brush);
     void emitText(const QString& text, double x, double y, double width, const ReportFont& font);
@@ -81,7 +81,6 @@ private:
     QBrush brush_;
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
     std::uint32_t font_ = kNone;
-    std::vector<std::pair<QFont, QFontMetricsF>> metrics_;
     std::uint32_t penRef_ = kNone;
     std::uint32_t brushRef_ = kNone;
 };
@@ -108,13 +107,59 @@ QRectF RecordingEngine::onPage(const QRectF& twips) const
     return QRectF(QPointF(inchX(twips.left()), inchY(top)), QPointF(inchX(twips.right()), inchY(std::max(bottom, top))));
 }
 
-const QFontMetricsF& RecordingEngine::metricsOf(const QFont& font)
+// The advances of texts measured on the layout device, kept from page to
+// page: a letter printed for thousands of records measures the same words
+// again and again. Bounded: it starts afresh when it has grown large. Used
+// from the GUI thread only, as all drawing of documents is.
+class AdvanceCache {
+public:
+    // Makes `font` the font measured in.
+    void use(const QFont& font)
+    {
+        if (current_ && font == font_)
+            return;
+        font_ = font;
+        metrics_.emplace(font, &TwipsDevice::layoutDevice());
+        current_ = &fonts_[font];
+    }
+    double advance(const QString& text)
+    {
+        const auto found = current_->widths.constFind(text);
+        if (found != current_->widths.cend())
+            return *found;
+        if (++entries_ > kMaxEntries) {
+            fonts_.clear();
+            entries_ = 1;
+            current_ = &fonts_[font_];
+        }
+        const double width = metrics_->horizontalAdvance(text);
+        current_->widths.insert(text, width);
+        return width;
+    }
+    double space()
+    {
+        if (!current_->space)
+            current_->space = metrics_->horizontalAdvance(QLatin1Char(' '));
+        return *current_->space;
+    }
+
+private:
+    struct Widths {
+        QHash<QString, double> widths;
+        std::optional<double> space;
+    };
+    static constexpr int kMaxEntries = 50000;
+    QHash<QFont, Widths> fonts_;
+    QFont font_;
+    Widths* current_ = nullptr;  // fonts_[font_]
+    std::optional<QFontMetricsF> metrics_;
+    int entries_ = 0;
+};
+
+AdvanceCache& advances()
 {
-    for (const auto& [known, metrics] : metrics_)
-        if (known == font)
-            return metrics;
-    metrics_.emplace_back(font, QFontMetricsF(font, &TwipsDevice::layoutDevice()));
-    return metrics_.back().second;
+    static AdvanceCache cache;
+    return cache;
 }
 
 void RecordingEngine::useFont(const ReportFont& font)
@@ -185,8 +230,9 @@ void RecordingEngine::drawTextItem(const QPointF& origin, const QTextItem& item)
 
     // A justified line is wider than its text: its words are placed one by
     // one, the extra room shared out between the spaces as the layout did.
-    const QFontMetricsF& metrics = metricsOf(qfont);
-    const double natural = metrics.horizontalAdvance(text);
+    AdvanceCache& measured = advances();
+    measured.use(qfont);
+    const double natural = measured.advance(text);
     const double extra = item.width() - natural;
     const qsizetype firstWord = std::distance(text.cbegin(), std::find_if(text.cbegin(), text.cend(), [](QChar c) {
                                                   return c != QLatin1Char(' ');
@@ -204,7 +250,7 @@ void RecordingEngine::drawTextItem(const QPointF& origin, const QTextItem& item)
     qsizetype seen = 0;
     qsizetype i = 0;
     double advance = 0;  // of the text before i, measured piece by piece
-    const double space = metrics.horizontalAdvance(QLatin1Char(' '));
+    const double space = measured.space();
     while (i < text.size()) {
         if (text[i] == QLatin1Char(' ')) {
             if (i > firstWord && i < lastWord)
@@ -217,7 +263,7 @@ void RecordingEngine::drawTextItem(const QPointF& origin, const QTextItem& item)
         while (end < text.size() && text[end] != QLatin1Char(' '))
             ++end;
         const QString word = text.mid(i, end - i);
-        const double width = metrics.horizontalAdvance(word);
+        const double width = measured.advance(word);
         emitText(word, at.x() + advance + extra * double(seen) / double(gaps), at.y(), width, font);
         advance += width;
         i = end;
