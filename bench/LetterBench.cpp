@@ -4,13 +4,19 @@
 //
 // Targets (this machine class: 2 shared cores, RelWithDebInfo):
 //   BM_LettersToPdf/10000    10,000 merged one-page letters to one PDF  <= 20 s
-//     (measured: 44 s of processor time, 110 s wall on a machine shared
-//     with a fuzzer and other builds — the target is not met; the layout
-//     of each merged letter and its text in the PDF take most of it)
+//     measured: 27.8 s of processor time (104 s wall, load 10 on the two
+//     shared cores), down from 44 s; callgrind counts 21.7 million
+//     instructions a letter, down from 36.6 million. The target is not met.
+//     Where the time goes now: playing the recorded text into the PDF
+//     (QPainter::drawText shapes every word run again) 45 %, the PDF
+//     writer's page output 14 %, laying out the merged letter 21 %,
+//     recording its page 9 %, the merge 5 %.
 //   memory: flat in the number of letters — the peak-RSS growth of
-//   /10000 stays near that of /1000.
+//   /10000 stays near that of /1000 (measured: 4.2 MB and 1.4 MB).
 //   BM_PreviewFirstPage      copy, merge and draw the first page        <= 200 ms
+//     (measured: 4.3 ms of processor time)
 //   BM_PreviewRemerge        a record change in the preview             <= 50 ms
+//     (measured: 3.5 ms of processor time)
 //
 // Links: qp_letters (and what it needs), benchmark::benchmark.
 #include "data/AddressFile.h"

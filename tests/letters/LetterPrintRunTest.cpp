@@ -12,6 +12,7 @@
 #include "platform/PrintTestSupport.h"
 #include "platform/print/PageItems.h"
 #include "platform/print/PdfOutput.h"
+#include "platform/richtext/PageRecorder.h"
 #include "platform/richtext/Rtf.h"
 
 namespace {
@@ -139,6 +140,73 @@ TEST_F(LetterPrintRunTest, ACancelDiscardsTheJobAndAFailureIsReported)
     letters::LetterPrintRun run(letter_, table_, pdf, QSizeF(8.5, 11));
     EXPECT_EQ(run.run(), letters::RunOutcome::Failed);
     EXPECT_TRUE(run.errorText().contains("could not be written")) << run.errorText().toStdString();
+}
+
+// The run keeps one letter and changes only its merge from record to
+// record; each record's pages must be those of the letter merged afresh.
+// The records' values differ in length and in their line breaks, and the
+// letter's long paragraphs run over the page ends, so that a page ending in
+// another place than for the record before shows.
+TEST_F(LetterPrintRunTest, EachRecordPrintsAsTheLetterMergedAfresh)
+{
+    const std::vector<Record> records = {
+        {{"FNAME", "Ann"}, {"LNAME", "Jones"}, {"ORG", "Jones and Daughters Ltd"}, {"STREET", "1 High Street"},
+         {"STREET2", "Unit 4"}, {"CITY", "York"}, {"COUNTRY", "England"}, {"USER1", "[First] sees [Last]"}},
+        {{"FNAME", "Bob"}},
+        {{"FNAME", "Cyrus Alexander"}, {"LNAME", "Brown-Whitfield"}, {"TITLE", "Director"}, {"ORG", "Acme"},
+         {"STREET", "22 Long Lane"}, {"CITY", "Hull"}, {"STATE", "EY"}, {"ZIP", "HU1 1AA"}},
+    };
+    makeAddressFile(world_.path("MANY.DBF"), records);
+    platform::DataTable table;
+    data::configureAddressFields(table);
+    table.open(world_.path("MANY.DBF"));
+    table.setQuery(QStringLiteral("!ISDEL"));
+    table.first();
+    QString body;
+    for (int i = 0; i < 40; ++i)
+        body += QStringLiteral("Thank you for the help you gave us this year, %1 times over. ").arg(i);
+    platform::RichTextDocument letter;
+    makeLetter(letter, {QStringLiteral("[Name and Address]"), QStringLiteral("Dear [Full Name],"), body, body,
+                        QStringLiteral("[Comment 1]"), body, QStringLiteral("Yours, [fIrSt]")});
+    QTextCursor justify(&letter.document());
+    justify.select(QTextCursor::Document);
+    QTextBlockFormat justified;
+    justified.setAlignment(Qt::AlignJustify);
+    justify.mergeBlockFormat(justified);
+    letter.relayout();
+
+    platform::PdfOutput pdf(world_.path("many.pdf"), QStringLiteral("Letters"), 1);
+    letters::LetterPrintRun run(letter, table, pdf, QSizeF(8.5, 11));
+    std::vector<QStringList> printed;
+    run.setPageObserver([&](const platform::PageStream& page) { printed.push_back(pageLines(page)); });
+    ASSERT_EQ(run.run(), letters::RunOutcome::Completed) << run.errorText().toStdString();
+
+    // The print rectangle of a PDF file, which is drawn at 1200 units to the inch.
+    const letters::PrintRectangle bounds = letters::determinePrinterBounds(letter.pageLayout(), 1200, 1200, 0, 0);
+    const QRectF box(double(bounds.left) / 1200, double(bounds.top) / 1200, double(bounds.width) / 1200,
+                     double(bounds.height) / 1200);
+    std::vector<QStringList> afresh;
+    for (const Record& values : records) {
+        platform::RichTextDocument merged;
+        platform::copyRichText(letter, merged);
+        letters::ReplaceTokens(merged, [&](const char* field) {
+            const auto found = values.find(QLatin1String(field));
+            return found == values.end() ? QString() : found->second;
+        });
+        for (int page = 0; page < merged.pageCount(); ++page) {
+            platform::PageStream stream;
+            stream.addPage(8.5, 11);
+            platform::recordPage(merged, page, box, stream);
+            stream.finishRecording();
+            afresh.push_back(pageLines(stream));
+        }
+    }
+    ASSERT_EQ(printed.size(), afresh.size());
+    ASSERT_GE(printed.size(), 4u);
+    EXPECT_NE(printed[0].size(), printed[2].size());  // the first two records' first pages end apart
+    for (size_t page = 0; page < printed.size(); ++page)
+        EXPECT_EQ(printed[page].join('\n').toStdString(), afresh[page].join('\n').toStdString())
+            << "page " << page + 1;
 }
 
 TEST(LetterMemo, TheStoringRuleAddsABlankToTextsOfAMultipleOfFourCharacters)

@@ -148,7 +148,7 @@ private:
         QHash<QString, double> widths;
         std::optional<double> space;
     };
-    static constexpr int kMaxEntries = 50000;
+    static constexpr int kMaxEntries = 4096;
     QHash<QFont, Widths> fonts_;
     QFont font_;
     Widths* current_ = nullptr;  // fonts_[font_]
