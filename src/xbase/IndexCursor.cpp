@@ -142,6 +142,15 @@ bool IndexCursor::seek(std::string_view key, uint32_t recno)
     return adopt(at, moved);
 }
 
+double IndexCursor::fraction()
+{
+    begin();
+    if (!valid_)
+        return 0;
+    const double stored = tree_->fraction(key_, recno_);
+    return descending_ ? 1.0 - stored : stored;
+}
+
 bool IndexCursor::keyStartsWith(std::string_view prefix) const
 {
     return valid_ && prefix.size() <= key_.size() && std::memcmp(key_.data(), prefix.data(), prefix.size()) == 0;

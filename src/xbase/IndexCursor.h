@@ -53,6 +53,9 @@ public:
     // valid() and the current key begins with `prefix` (all of it: an exact match).
     bool keyStartsWith(std::string_view prefix) const;
     bool descending() const { return descending_; }
+    // Where the current entry lies in this order, 0 (first) to 1 (last), as
+    // IndexTree::fraction estimates it. Requires: valid().
+    double fraction();
 
 private:
     IndexPosition current();

@@ -164,6 +164,7 @@ public:
     bool prev() override { return cursor_->prev(); }
     bool go(uint32_t recno) override;
     uint32_t recno() const override { return cursor_->recno(); }
+    double fraction() override { return cursor_->fraction(); }
 
     // Positions on the first entry whose key is not less than `key`
     // compared over key.size() bytes. Returns whether positioned.

@@ -23,6 +23,9 @@ public:
     virtual bool go(uint32_t recno) = 0;
     // Requires: positioned.
     virtual uint32_t recno() const = 0;
+    // Where the position lies in the order, 0 (first entry) to 1 (last),
+    // estimated where the order cannot tell exactly. Requires: positioned.
+    virtual double fraction() = 0;
 };
 
 }  // namespace xbase

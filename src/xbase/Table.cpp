@@ -380,6 +380,15 @@ bool Table::skip(int64_t count)
     return moved;
 }
 
+double Table::orderFraction()
+{
+    if (eof_ || recno_ == 0 || recno_ > dbf_.recordCount())
+        return 0;
+    if (!orderPositioned_ && !impl_->order->go(recno_))
+        return 0;
+    return impl_->order->fraction();
+}
+
 bool Table::go(uint32_t n)
 {
     requireBrowse("moving");

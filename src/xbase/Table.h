@@ -81,6 +81,11 @@ public:
     bool go(uint32_t n);
     // Reads the current record again from the file.
     void refresh();
+    // Where the current record lies in the current order, 0 (its first
+    // entry) to 1 (its last), hidden records counted: exact in record order,
+    // estimated from the index pages on the path to its key in an index
+    // order (a few page reads). 0 when there is no current record.
+    double orderFraction();
 
     bool showDeleted() const { return showDeleted_; }
     void setShowDeleted(bool show) { showDeleted_ = show; }

@@ -33,6 +33,11 @@ public:
     bool prev() override { return pos_ > 1 && at(pos_ - 1); }
     bool go(uint32_t recno) override { return at(recno); }
     uint32_t recno() const override { return pos_; }
+    double fraction() override
+    {
+        const uint32_t count = dbf_.recordCount();
+        return count > 1 ? static_cast<double>(pos_ - 1) / (count - 1) : 0.0;
+    }
 
 private:
     bool at(uint32_t recno)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -264,6 +265,47 @@ TEST(TableOrder, GoPositionsInTheOrderAndChangedKeysMove)
     table->recall();
     EXPECT_EQ(walk(*table), (std::vector<uint32_t>{1, 2, 3, 4}));
     EXPECT_TRUE(table->checkIndexes().empty());
+}
+
+// orderFraction tells where the current record lies in its order: exactly
+// in record order, within a tenth of the true place in an index of
+// several levels filled by single inserts, ascending and descending, and 0
+// with no current record.
+TEST(TableOrder, FractionFollowsThePlaceInTheOrder)
+{
+    TempDir dir;
+    const std::string path = dir.file("F.DBF");
+    Table::create(path, kFields);
+    auto table = Table::open(path);
+    EXPECT_EQ(table->orderFraction(), 0.0);  // empty
+    table->createTags({{"LNAME", "UPPER(LNAME)", "", 0, 0, false, false},
+                       {"LDESC", "UPPER(LNAME)", "", 0, 0, false, true}});
+    std::mt19937 random(7);
+    const uint32_t count = 6000;  // leaves under two levels of interior pages
+    for (uint32_t i = 0; i < count; ++i) {
+        table->append();
+        table->setString(0, "N" + std::to_string(random() % 100000));
+        table->post();
+    }
+    for (const char* order : {"", "LNAME", "LDESC"}) {
+        SCOPED_TRACE(order);
+        if (*order)
+            table->setOrder(std::string_view(order));
+        else
+            table->setOrder(0);
+        double worst = 0;
+        uint32_t place = 0;
+        for (bool more = table->first(); more; more = table->next(), ++place) {
+            const double truth = static_cast<double>(place) / (count - 1);
+            worst = std::max(worst, std::abs(table->orderFraction() - truth));
+        }
+        EXPECT_EQ(place, count);
+        EXPECT_LT(worst, *order ? 0.1 : 1e-12);  // pages filled unevenly by inserts
+        table->last();
+        EXPECT_GT(table->orderFraction(), 0.95);
+        table->next();  // off the end: no current record
+        EXPECT_EQ(table->orderFraction(), 0.0);
+    }
 }
 
 // Random appends, edits, deletes, recalls and packs, with the tags checked

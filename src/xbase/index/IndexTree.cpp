@@ -757,6 +757,25 @@ IndexTree::Position IndexTree::seek(std::string_view key, uint32_t recno, bool a
     return at;
 }
 
+double IndexTree::fraction(std::string_view key, uint32_t recno)
+{
+    applyPending();
+    double before = 0;
+    double width = 1;  // the share of all entries under the current page
+    IndexNode* node = loadRoot();
+    for (int depth = 0; !node->leaf; ++depth) {
+        int i = childToward(*node, depth, key, recno);
+        if (i == node->count())
+            i = node->count() - 1;  // past every entry: within the last child
+        width /= node->count();
+        before += width * i;
+        node = load(node->children[static_cast<size_t>(i)], childPointerAt(*node, i), "child pointer");
+    }
+    if (node->count() > 0)
+        before += width * lowerBound(*node, key, recno, false) / node->count();
+    return std::clamp(before, 0.0, 1.0);
+}
+
 // The first or last leaf: down the first or last child of every interior page.
 IndexNode* IndexTree::edgeLeaf(bool last)
 {

@@ -84,6 +84,11 @@ public:
     Position seek(std::string_view key, uint32_t recno, bool after);
     Position first();
     Position last();
+    // Where (key, recno) lies among the entries, 0 (before the first) to 1
+    // (past the last), from its path down the tree: each level adds the
+    // share of the entries before the child taken, as if the pages below
+    // were equally full. An estimate read from one page per level.
+    double fraction(std::string_view key, uint32_t recno);
     // Moves one entry in stored order; false (and position past the end, or
     // before the first) when there is none. `steps` counts leaf moves since
     // the caller last positioned; more than the file's pages is a link cycle.
