@@ -2,6 +2,7 @@
 // checked against the list of visible records the engine walks itself.
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -291,4 +292,159 @@ TEST_F(DbModel, TheGridFollowsTheRecordAndItsHeaderMovesFields)
     editable->setData(editable->index(0, 0), QString::fromUtf8("東京"));
     ASSERT_EQ(user_.shown().size(), 1u);
     EXPECT_TRUE(user_.shown().at(0).message.text.contains(QString::fromUtf8("東")));
+}
+
+// The current record's row in views of every shape: an exact row near an
+// end, an estimated ("floating") row deep in the view whose neighbours are
+// still the view's, and exact rows everywhere once an end is reached from
+// there, the count right throughout. The walk limit is cut so that a few
+// thousand records behave as a large file does.
+TEST_F(DbModel, TheCurrentRecordIsPlacedNearItsRowAndTheRowsBecomeExactAtAnEnd)
+{
+    struct Case {
+        const char* name;
+        const char* query;
+        const char* order;  // a tag made for the case, or "" for record order
+        int current;        // index into the view; -1 the last one
+        bool floats;
+        bool topFirst;      // which end is reached first from floating rows
+    };
+    const Case cases[] = {
+        {"deleted records hidden, deep", "", "", 1500, true, true},
+        {"deleted records hidden, deep, to the end", "", "", 1500, true, false},
+        {"first record", "", "", 0, false, true},
+        {"last record", "", "", -1, false, true},
+        {"near the end", "", "", 2698 - 40, false, true},
+        {"filter, deep", "CITY = \"Ottawa\"", "", 600, true, false},
+        {"filter leaving one record", "ZIP = \"01501\"", "", 0, false, true},
+        {"index order, deep", "", "CITY+LNAME", 2000, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model_.reset();
+        table_.setQuery(QLatin1String(c.query));
+        if (*c.order) {
+            table_.engine()->createTag("CASE", c.order);
+            table_.resync();
+        }
+        truth_ = visibleRecords();
+        const int count = static_cast<int>(truth_.size());
+        const int current = c.current < 0 ? count - 1 : c.current;
+        table_.goTo(truth_[size_t(current)]);
+        DataTableModel& m = model();
+        m.setWalkLimit(100);
+        QSignalSpy shifted(&m, &DataTableModel::rowsShifted);
+
+        const int row = m.currentRow();
+        EXPECT_EQ(m.rowsFloat(), c.floats);
+        if (!c.floats) {
+            EXPECT_EQ(row, current);
+        } else {
+            EXPECT_TRUE(m.rowCountIsExact());  // counted to scale the estimate
+            QCoreApplication::processEvents();
+            EXPECT_EQ(m.rowCount(), count);
+        }
+        // The rows around it are the view's, in order.
+        for (int d = -70; d <= 70; d += 7) {
+            if (current + d >= 0 && current + d < count) {
+                EXPECT_EQ(m.recordAt(row + d), truth_[size_t(current + d)]) << d;
+            }
+        }
+        EXPECT_EQ(table_.recNo(), truth_[size_t(current)]);  // the reads did not move it
+
+        // Reaching an end: a read that finds the rows off is given up (the
+        // views read again); from then on every row is exact.
+        const int end = c.topFirst ? 0 : count - 1;
+        if (m.recordAt(end) == 0)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(m.rowsFloat());
+        EXPECT_EQ(m.recordAt(end), truth_[size_t(end)]);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m.currentRow(), current);
+        int moved = 0;
+        for (const auto& signal : shifted)
+            moved += signal.at(0).toInt();
+        EXPECT_EQ(row + moved, current);
+        for (int r = 0; r < count; r += 37)
+            ASSERT_EQ(m.recordAt(r), truth_[size_t(r)]) << r;
+        EXPECT_EQ(m.recordAt(count - 1), truth_.back());
+        EXPECT_EQ(m.recordAt(count), 0u);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m.rowCount(), count);
+        if (*c.order) {
+            table_.engine()->setOrder(0);
+            table_.resync();
+        }
+    }
+}
+
+// From floating rows, the first and the last record are found at their
+// exact rows at once; a filter that hides everything and an empty file have
+// no current row.
+TEST_F(DbModel, TheEndsAreExactFromFloatingRowsAndEmptyViewsHaveNoRow)
+{
+    DataTableModel& m = model();
+    m.setWalkLimit(100);
+    table_.goTo(truth_[1200]);
+    m.currentRow();
+    ASSERT_TRUE(m.rowsFloat());
+    const uint64_t before = table_.cursorMoves();
+    table_.last();
+    EXPECT_EQ(m.currentRow(), 2698);
+    EXPECT_FALSE(m.rowsFloat());
+    EXPECT_EQ(m.recordAt(2698 - 50), truth_[2698 - 50]);
+    table_.first();
+    EXPECT_EQ(m.currentRow(), 0);
+    EXPECT_LE(table_.cursorMoves() - before, uint64_t(8 * kBlock));  // no walk across the view
+
+    table_.setQuery("CITY = \"Nowhere\"");
+    EXPECT_EQ(m.currentRow(), -1);
+    EXPECT_EQ(m.rowCount(), 0);
+
+    QTemporaryDir emptyDir;
+    DataTable empty;
+    empty.open(QString::fromStdString(dbtest::createAddressTable(emptyDir, 0)));
+    DataSource emptySource;
+    emptySource.setDataSet(&empty);
+    DataTableModel none(&emptySource);
+    none.setWalkLimit(1);
+    EXPECT_EQ(none.currentRow(), -1);
+    EXPECT_EQ(none.rowCount(), 0);
+}
+
+// The table's kept count is the row count at once; the grid shows a deep
+// record at its floating row, and when the rows move to their true numbers
+// the records on screen stay where they were.
+TEST_F(DbModel, TheGridKeepsItsRowsInPlaceWhenFloatingRowsMove)
+{
+    ASSERT_EQ(table_.queryCount(), truth_.size());
+    table_.goTo(truth_[1500]);
+    DbGrid grid;
+    grid.resize(600, 400);
+    grid.setDataSource(&source_);
+    DataTableModel* m = grid.tableModel();
+    EXPECT_TRUE(m->rowCountIsExact());
+    EXPECT_EQ(m->rowCount(), int(truth_.size()));
+    m->setWalkLimit(100);
+    m->currentRow();  // followed already with the default limit: exact
+    table_.goTo(truth_[1700]);
+    grid.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m->rowsFloat());
+    const int row = grid.currentIndex().row();
+    EXPECT_EQ(m->recordAt(row), truth_[1700]);
+    EXPECT_EQ(m->recordAt(row - 10), truth_[1690]);
+
+    // A read at the top finds the rows off: they move, and the grid
+    // scrolls as far, so the records on screen stay where they were.
+    const int top = grid.rowAt(0);
+    const uint32_t shown = m->recordAt(top);
+    ASSERT_NE(shown, 0u);
+    m->recordAt(0);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(m->rowsFloat());
+    EXPECT_EQ(m->recordAt(grid.rowAt(0)), shown);
+    EXPECT_EQ(shown, truth_[size_t(grid.rowAt(0))]);
+    EXPECT_EQ(grid.currentIndex().row(), 1700);
+    EXPECT_EQ(m->recordAt(0), truth_[0]);
 }

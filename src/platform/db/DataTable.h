@@ -125,6 +125,8 @@ public:
     // brought up to date by posts and deletes — until the view changes (a
     // new query, a resync, a refresh), so a status line can ask on every move.
     uint32_t queryCount();
+    // The kept count of queryCount, without counting: nothing when none is kept.
+    std::optional<uint32_t> keptQueryCount() const { return countCache_; }
 
     // --- Editing ---------------------------------------------------------
     DataState state() const { return state_; }

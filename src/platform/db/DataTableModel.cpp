@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "platform/system/ExceptionText.h"
 
@@ -44,6 +46,10 @@ void DataTableModel::reload()
     knownRows_.clear();
     learnedCount_ = -1;
     missed_ = false;
+    floating_ = false;
+    ++frame_;
+    renumberQueued_ = false;
+    pendingShift_.reset();
     columns_.clear();
     DataTable* t = table();
     if (t) {
@@ -56,9 +62,11 @@ void DataTableModel::reload()
         rowCount_ = 0;
         exact_ = true;
     } else {
-        rowCount_ = static_cast<int>(std::min<uint32_t>(t->recordCount(), INT_MAX));
-        exact_ = false;
-        block(0);  // the first screen; finds the exact count of a short view
+        const std::optional<uint32_t> kept = t->keptQueryCount();
+        rowCount_ = static_cast<int>(std::min<uint32_t>(kept.value_or(t->recordCount()), INT_MAX));
+        exact_ = kept.has_value();
+        if (rowCount_ > 0)
+            block(0);  // the first screen; finds the exact count of a short view
     }
     resetting_ = false;
     endResetModel();
@@ -160,6 +168,65 @@ void DataTableModel::forgetWalks() const
     anchors_.clear();
     blocks_.clear();
     knownRows_.clear();
+    if (floating_) {
+        floating_ = false;
+        ++frame_;
+        queueRenumber(std::nullopt);
+    }
+}
+
+void DataTableModel::shiftRows(int delta) const
+{
+    floating_ = false;
+    if (delta == 0)
+        return;
+    ++frame_;
+    const int count = effectiveCount();
+    std::map<int, uint32_t> moved;
+    for (const auto& [row, recno] : anchors_) {
+        const long long to = static_cast<long long>(row) + delta;
+        if (to >= 0 && to < count)
+            moved.emplace(static_cast<int>(to), recno);
+    }
+    anchors_.swap(moved);
+    blocks_.clear();  // their rows no longer start at block boundaries
+    pruneKnown();
+    queueRenumber(delta);
+}
+
+void DataTableModel::queueRenumber(std::optional<int> shift) const
+{
+    if (renumberQueued_) {
+        if (pendingShift_ && shift)
+            *pendingShift_ += *shift;
+        else
+            pendingShift_.reset();
+        return;
+    }
+    renumberQueued_ = true;
+    pendingShift_ = shift;
+    // Not from inside data(): the views hear it from the event loop.
+    auto* self = const_cast<DataTableModel*>(this);
+    QMetaObject::invokeMethod(self, [self] { self->applyRenumber(); }, Qt::QueuedConnection);
+}
+
+void DataTableModel::applyRenumber()
+{
+    if (!std::exchange(renumberQueued_, false))
+        return;
+    const std::optional<int> shift = std::exchange(pendingShift_, std::nullopt);
+    const bool moved = shift && *shift != 0;
+    emit layoutAboutToBeChanged();
+    if (moved) {
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        for (const QModelIndex& i : before)
+            after.append(index(std::clamp(i.row() + *shift, 0, std::max(rowCount_ - 1, 0)), i.column()));
+        changePersistentIndexList(before, after);
+    }
+    emit layoutChanged();
+    if (moved)
+        emit rowsShifted(*shift);
 }
 
 void DataTableModel::pruneKnown() const
@@ -197,11 +264,16 @@ const DataTableModel::Block* DataTableModel::block(int index) const
     const int count = effectiveCount();
     if (target >= count)
         return nullptr;
+    if (floating_ && anchors_.empty())
+        forgetWalks();  // nothing left to walk from: number from the first row
     try {
         DataTable::Walk walk(*table());
         if (!walkToRow(walk, nearestKnownRow(target, count), target, count))
             return nullptr;
+        const uint64_t frame = frame_;
         Block blk = readBlock(walk, target);
+        if (frame_ != frame)
+            return nullptr;  // the rows were moved under the read: the views read again
         makeRoomForBlock(index);
         return &blocks_.emplace(index, std::move(blk)).first->second;
     } catch (const std::exception&) {
@@ -213,7 +285,8 @@ const DataTableModel::Block* DataTableModel::block(int index) const
 DataTableModel::WalkStart DataTableModel::nearestKnownRow(int target, int count) const
 {
     WalkStart start;
-    int best = target;  // the distance from the first row
+    // Floating rows are reached from their own anchors only.
+    int best = floating_ ? INT_MAX : target;  // the distance from the first row
     auto consider = [&](WalkStart::From kind, int row, uint32_t recno) {
         int distance = std::abs(target - row);
         if (distance < best) {
@@ -228,7 +301,7 @@ DataTableModel::WalkStart DataTableModel::nearestKnownRow(int target, int count)
         auto below = std::prev(above);
         consider(WalkStart::Anchor, below->first, below->second);
     }
-    if (exact_)
+    if (exact_ && !floating_)
         consider(WalkStart::Last, count - 1, 0);
     return start;
 }
@@ -255,7 +328,10 @@ bool DataTableModel::walkToRow(DataTable::Walk& walk, const WalkStart& start, in
     }
     while (row < target) {
         if (!walk.next()) {
-            learnCount(row + 1);
+            if (floating_)
+                shiftRows(count - 1 - row);  // this record is the last
+            else
+                learnCount(row + 1);
             return false;
         }
         ++row;
@@ -264,13 +340,38 @@ bool DataTableModel::walkToRow(DataTable::Walk& walk, const WalkStart& start, in
     }
     while (row > target) {
         if (!walk.prior()) {
-            forgetWalks();
+            if (floating_)
+                shiftRows(-row);  // this record is the first
+            else
+                forgetWalks();
             return false;
         }
         --row;
         if (row % kBlockRows == 0)
             addKnown(row, walk.recno(), true);
     }
+    if (floating_ && (row == 0 || row == count - 1))
+        return settleAtEdge(walk, row);
+    return true;
+}
+
+bool DataTableModel::settleAtEdge(DataTable::Walk& walk, int row) const
+{
+    const uint32_t here = walk.recno();
+    int beyond = 0;  // records past the edge the floating rows gave
+    if (row == 0) {
+        while (walk.prior())
+            ++beyond;
+        shiftRows(beyond);
+    } else {
+        while (walk.next())
+            ++beyond;
+        shiftRows(-beyond);
+    }
+    if (beyond > 0)
+        return false;
+    if (row != 0)
+        walk.go(here);  // back from past the end
     return true;
 }
 
@@ -281,10 +382,16 @@ DataTableModel::Block DataTableModel::readBlock(DataTable::Walk& walk, int targe
         blk.recnos.push_back(walk.recno());
         blk.cells.push_back(readCells());
         addKnown(target + i, walk.recno(), i == 0);
-        if (exact_ && target + i + 1 >= effectiveCount())
+        if (exact_ && target + i + 1 >= effectiveCount()) {
+            if (floating_)
+                settleAtEdge(walk, target + i);  // a move shows in frame_
             break;
+        }
         if (!walk.next()) {
-            learnCount(target + i + 1);
+            if (floating_)
+                shiftRows(effectiveCount() - 1 - (target + i));
+            else
+                learnCount(target + i + 1);
             break;
         }
     }
@@ -427,30 +534,93 @@ int DataTableModel::currentRow() const
         return -1;
     // A failed read leaves the row unknown; the walk puts the cursor back.
     return valueOr([&] {
-        DataTable::Walk walk(*t);
-        if (!walk.go(recno))
-            return -1;  // the current record is not in the view
-        // Back to a row whose record is known, or to the first row.
-        std::vector<uint32_t> passed;
-        int row = -1;
-        int steps = 0;
-        while (row < 0) {
-            if (!walk.prior()) {
-                row = steps;
-                break;
-            }
-            ++steps;
-            auto k = knownRows_.find(walk.recno());
-            if (k != knownRows_.end())
-                row = k->second + steps;
-            else if (steps % kBlockRows == 0)
-                passed.push_back(walk.recno());
-        }
-        for (size_t i = 0; i < passed.size(); ++i)
-            addKnown(row - static_cast<int>(i + 1) * kBlockRows, passed[i], true);
-        addKnown(row, recno, true);
-        return row;
+        int after = -1;
+        const int row = findRowNearby(recno, after);
+        if (row == -1)
+            return estimateRow(recno, after);
+        return std::max(row, -1);
     }, -1);
+}
+
+int DataTableModel::findRowNearby(uint32_t recno, int& after) const
+{
+    DataTable::Walk walk(*table());
+    if (!walk.go(recno))
+        return -2;  // the current record is not in the view
+    // Ahead: a known row, or the end of an exactly counted view.
+    for (int steps = 1; steps <= kProbeRows; ++steps) {
+        if (!walk.next()) {
+            after = steps - 1;
+            if (!exact_)
+                break;  // its row is known once the view is counted
+            const int row = effectiveCount() - steps;
+            if (floating_)
+                forgetWalks();  // this row is exact
+            addKnown(row, recno, true);
+            return row;
+        }
+        auto k = knownRows_.find(walk.recno());
+        if (k != knownRows_.end()) {
+            if (k->second < steps)
+                break;
+            addKnown(k->second - steps, recno, true);
+            return k->second - steps;
+        }
+    }
+    // Behind, up to the walk limit: a known row or the first row.
+    if (!walk.go(recno))
+        return -2;
+    std::vector<uint32_t> passed;
+    int row = -1;
+    int steps = 0;
+    while (row < 0) {
+        if (!walk.prior()) {
+            if (floating_)
+                forgetWalks();  // this row is exact
+            row = steps;
+            break;
+        }
+        ++steps;
+        auto k = knownRows_.find(walk.recno());
+        if (k != knownRows_.end())
+            row = k->second + steps;
+        else if (steps >= walkLimit_)
+            return -1;
+        else if (steps % kBlockRows == 0)
+            passed.push_back(walk.recno());
+    }
+    for (size_t i = 0; i < passed.size(); ++i)
+        addKnown(row - static_cast<int>(i + 1) * kBlockRows, passed[i], true);
+    addKnown(row, recno, true);
+    return row;
+}
+
+int DataTableModel::estimateRow(uint32_t recno, int after) const
+{
+    DataTable* t = table();
+    if (!exact_)
+        learnCount(static_cast<int>(std::min<uint32_t>(t->queryCount(), INT_MAX)));  // kept by the table
+    const int count = effectiveCount();
+    if (count <= 0)
+        return -1;
+    if (after >= 0 && after < count) {
+        // Near the end of a view that was not counted: exact now.
+        if (floating_)
+            forgetWalks();
+        addKnown(count - 1 - after, recno, true);
+        return count - 1 - after;
+    }
+    const double fraction = t->engine()->orderFraction();
+    // The walks found at least walkLimit_ rows before it and kProbeRows after it.
+    const int low = std::min(walkLimit_, count - 1);
+    const int high = std::max(count - 1 - kProbeRows, low);
+    const int row = std::clamp(static_cast<int>(std::llround(fraction * (count - 1))), low, high);
+    forgetWalks();
+    floating_ = true;
+    ++frame_;
+    queueRenumber(std::nullopt);
+    addKnown(row, recno, true);
+    return row;
 }
 
 bool DataTableModel::goToRow(int row)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -74,6 +75,7 @@ void DbGrid::rebuildModel()
         applyColumnWidths();
         followCurrentRecord();
     });
+    connect(model_.get(), &DataTableModel::rowsShifted, this, &DbGrid::keepRowsInPlace);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DbGrid::userMovedToRow);
     applyColumnWidths();
     followCurrentRecord();
@@ -118,6 +120,15 @@ void DbGrid::followCurrentRecord()
         selectionModel()->clearCurrentIndex();
         clearSelection();
     }
+}
+
+void DbGrid::keepRowsInPlace(int delta)
+{
+    // The model's rows moved to their true numbers: scroll as far, so the
+    // records on screen stay where they were.
+    QScrollBar* bar = verticalScrollBar();
+    const int step = verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : verticalHeader()->defaultSectionSize();
+    bar->setValue(bar->value() + delta * step);
 }
 
 void DbGrid::userMovedToRow(const QModelIndex& current, const QModelIndex& previous)

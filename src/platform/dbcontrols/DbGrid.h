@@ -35,6 +35,7 @@ private:
     void applyColumnWidths();
     void followCurrentRecord();
     void recordChanged(DataField* field);
+    void keepRowsInPlace(int delta);
     void userMovedToRow(const QModelIndex& current, const QModelIndex& previous);
     void userMovedSection(int logicalIndex, int oldVisualIndex, int newVisualIndex);
     void showRefusal(const QString& message);
