@@ -2,8 +2,15 @@
 // records of the current order and filter.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "data/AddressTestFile.h"
 #include "data/MemoSearch.h"
+#include "xbase/Error.h"
 #include "xbase/Table.h"
 
 using namespace data;
@@ -123,6 +130,87 @@ TEST_F(MemoWalkTest, HugeMemosAndAnEmptyView)
     table().setQuery(QStringLiteral("LNAME=\"Nobody\""));
     EXPECT_EQ(find(true), MemoSearchResult::NotFound);
     EXPECT_TRUE(table().isEmpty());
+}
+
+// In an index order the memos are read in record order first: what is found
+// must be what the walk in the order finds, from every record, from the
+// start or after it, with and without a filter.
+TEST_F(MemoWalkTest, AnIndexOrderFindsWhatTheWalkInOrderFinds)
+{
+    struct Case {
+        const char* text;
+        const char* query;
+    };
+    const Case cases[] = {
+        {"fair", "!ISDEL"}, {"again", "!ISDEL"}, {"nothing", "!ISDEL"}, {"absent", "!ISDEL"},
+        {"fair", "LNAME<>\"Clark\" .and. !ISDEL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + c.query);
+        table().setQuery(QLatin1String(c.query));
+        // The order's records and whether each memo holds the text.
+        std::vector<std::pair<uint32_t, bool>> order;
+        for (bool more = table().first(); more; more = table().next())
+            order.emplace_back(table().recNo(), MemoContainsText(table(), QLatin1String(c.text)));
+        for (size_t start = 0; start < order.size(); ++start) {
+            for (bool fromStart : {true, false}) {
+                SCOPED_TRACE(std::to_string(order[start].first) + (fromStart ? " from the start" : " next"));
+                uint32_t expected = 0;
+                for (size_t i = fromStart ? 0 : start + 1; i < order.size() && expected == 0; ++i) {
+                    if (order[i].second)
+                        expected = order[i].first;
+                }
+                table().goTo(order[start].first);
+                const MemoSearchResult result = findTextInMemo(table(), QLatin1String(c.text), fromStart, {});
+                EXPECT_EQ(result, expected ? MemoSearchResult::Found : MemoSearchResult::NotFound);
+                EXPECT_EQ(table().recNo(), expected ? expected : order[start].first);
+                EXPECT_EQ(table().engine()->order(), table().engine()->tagOrdinal("LNAME"));
+            }
+        }
+    }
+}
+
+// A memo that cannot be read stops the search only where the walk in the
+// order meets it, before a record whose memo holds the text.
+TEST_F(MemoWalkTest, AnUnreadableMemoStopsTheSearchWhereTheOrderMeetsIt)
+{
+    // Baker's memo (record 4) is made to run past the end of the memo file.
+    const QString path = file_.path();
+    table().goTo(4);
+    xbase::Table& engine = *table().engine();
+    const std::string pointer(engine.fieldBytes(engine.fieldIndex("MEMO")));
+    table().close();
+    QString memoPath = path;
+    memoPath.replace(QStringLiteral(".DBF"), QStringLiteral(".FPT"));
+    QFile memo(memoPath);
+    ASSERT_TRUE(memo.open(QIODevice::ReadWrite));
+    const QByteArray header = memo.read(8);
+    const uint32_t blockSize = uint32_t(uint8_t(header[6])) << 8 | uint8_t(header[7]);
+    uint32_t block = 0;
+    if (pointer.size() == 4)
+        std::memcpy(&block, pointer.data(), 4);  // binary, little-endian
+    else
+        block = static_cast<uint32_t>(std::stoul(pointer));
+    ASSERT_GT(block, 0u);
+    memo.seek(qint64(block) * blockSize + 4);
+    memo.write(QByteArray("\x7F\x00\x00\x00", 4));
+    memo.close();
+    ASSERT_TRUE(data::OpenDBFTable(path, table()).ok());
+    table().setQuery(QLatin1String(data::kNoFilterQuery));
+    table().engine()->setOrder("LNAME");  // Adams, Baker, Clark, Davis, Evans
+    table().resync();
+
+    table().goTo(2);  // Adams: Baker comes before Clark
+    EXPECT_THROW(find(false), xbase::Error);
+    EXPECT_EQ(name(), "Adams");
+    EXPECT_EQ(table().engine()->order(), table().engine()->tagOrdinal("LNAME"));
+    table().goTo(3);  // Clark: Baker is behind
+    EXPECT_EQ(find(false), MemoSearchResult::Found);
+    EXPECT_EQ(name(), "Davis");
+    table().engine()->setOrder(0);  // record order: Davis first
+    table().resync();
+    EXPECT_EQ(find(true), MemoSearchResult::Found);
+    EXPECT_EQ(name(), "Davis");
 }
 
 }  // namespace
