@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/system/ProgramDir.h"
 #include "platform/system/SettingsFile.h"
 #include "TempProgramDir.h"
@@ -159,6 +161,34 @@ TEST_F(IniFileTest, RewriteChangesOnlyTheLineItMust)
     // Nothing but the settings file is left in the folder: the temporary
     // file was renamed into place.
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("QUILLP.ini")});
+}
+
+// Several keys in one rewrite: new and existing keys, a new section; a
+// refused key writes none of them; values stored so already leave the file
+// as it is (the same file, not a copy put in its place).
+TEST_F(IniFileTest, SeveralValuesInOneRewriteAndNoneWhenNothingChanges)
+{
+    writeAll(path(), "[Form]\nleft=1\n\n[Other]\nx=2\n");
+    IniFile ini(path());
+    ASSERT_TRUE(ini.writeValues(QStringLiteral("Form"), {{QStringLiteral("Left"), QStringLiteral("5")},
+                                                         {QStringLiteral("Top"), QStringLiteral("6")}}));
+    ASSERT_TRUE(ini.writeValues(QStringLiteral("New"), {{QStringLiteral("a"), QStringLiteral("1")}}));
+    EXPECT_EQ(readAllOf(path()), "[Form]\nleft=5\nTop=6\n\n[Other]\nx=2\n\n[New]\na=1\n");
+    EXPECT_FALSE(ini.writeValues(QStringLiteral("Form"), {{QStringLiteral("Left"), QStringLiteral("7")},
+                                                          {QStringLiteral("bad=key"), QStringLiteral("1")}}));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Form"), QStringLiteral("Left"), 0), 5);
+
+    auto inode = [this] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path()).constData(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    const ino_t before = inode();
+    EXPECT_TRUE(ini.writeValues(QStringLiteral("form"), {{QStringLiteral("LEFT"), QStringLiteral(" 5 ")},
+                                                         {QStringLiteral("Top"), QStringLiteral("6")}}));
+    EXPECT_TRUE(ini.writeInteger(QStringLiteral("Other"), QStringLiteral("x"), 2));
+    EXPECT_EQ(inode(), before);
+    EXPECT_TRUE(ini.writeInteger(QStringLiteral("Other"), QStringLiteral("x"), 3));
+    EXPECT_NE(inode(), before);
 }
 
 TEST_F(IniFileTest, KeepsCrLfLineEndsAndOnlyTheFirstDuplicateChanges)

@@ -222,36 +222,57 @@ QStringList IniFile::readSection(const QString& section) const
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    if (!validSection(section) || !validKey(key))
+    return writeValues(section, {{key, value}});
+}
+
+bool IniFile::writeValues(const QString& section, const QList<std::pair<QString, QString>>& values)
+{
+    if (!validSection(section))
         return false;
+    for (const auto& [key, value] : values) {
+        if (!validKey(key))
+            return false;
+    }
     Content content = load();
     if (!content.readable)
         return false;
+    bool changed = false;
+    for (const auto& [key, value] : values)
+        changed = setValue(content.lines, section, key, value) || changed;
+    // A value already stored as it is leaves the file untouched.
+    return !changed || save(content);
+}
+
+bool IniFile::setValue(QStringList& lines, const QString& section, const QString& key, const QString& value)
+{
     const QString line = key.trimmed() + QLatin1Char('=') + oneLine(value).trimmed();
-    const Section at = findSection(content.lines, section);
+    const Section at = findSection(lines, section);
     if (at.header < 0) {
-        if (!content.lines.isEmpty() && !content.lines.last().trimmed().isEmpty())
-            content.lines << QString();
-        content.lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << line;
-        return save(content);
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines << QString();
+        lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << line;
+        return true;
     }
-    const int existing = findKey(content.lines, at, key);
+    const int existing = findKey(lines, at, key);
     if (existing >= 0) {
         // The key keeps the spelling it has in the file.
         QString name;
-        splitKeyLine(content.lines[existing], &name, nullptr);
-        content.lines[existing] = name + QLatin1Char('=') + oneLine(value).trimmed();
-        return save(content);
+        splitKeyLine(lines[existing], &name, nullptr);
+        const QString replaced = name + QLatin1Char('=') + oneLine(value).trimmed();
+        if (replaced == lines[existing])
+            return false;
+        lines[existing] = replaced;
+        return true;
     }
     // A new key goes after the section's last line, before the blank lines
     // that separate it from the next section.
     int lastUsed = at.header;
     for (int i = at.header + 1; i < at.end; ++i) {
-        if (!content.lines[i].trimmed().isEmpty())
+        if (!lines[i].trimmed().isEmpty())
             lastUsed = i;
     }
-    content.lines.insert(lastUsed + 1, line);
-    return save(content);
+    lines.insert(lastUsed + 1, line);
+    return true;
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value)

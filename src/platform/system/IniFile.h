@@ -9,15 +9,19 @@
 // comments, blank lines, keys outside any section — are kept on rewrite.
 //
 // Every call reads the file again, so two IniFile objects (two windows) on
-// one file always see each other's writes. Every write reads, changes one
-// line and replaces the whole file through a temporary file renamed into
-// place, so a crash leaves the old file or the new one, never half of one.
+// one file always see each other's writes. Every write reads, changes its
+// lines and replaces the whole file through a temporary file renamed into
+// place, so a crash leaves the old file or the new one, never half of one;
+// a write of values stored so already leaves the file alone.
 // A write returns false and leaves the file alone when it could not read the
 // existing file, could not write, or when a name cannot be stored (a section
 // with ']' or a line break, a key that is empty or has '=' or a line break).
 // Line breaks inside a value become blanks: an INI value is one line.
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 namespace platform {
 
@@ -41,6 +45,8 @@ public:
     QStringList readSection(const QString& section) const;
 
     bool writeString(const QString& section, const QString& key, const QString& value);
+    // Several keys of one section in one rewrite of the file.
+    bool writeValues(const QString& section, const QList<std::pair<QString, QString>>& values);
     bool writeInteger(const QString& section, const QString& key, int value);
     // Writes 1 or 0.
     bool writeBool(const QString& section, const QString& key, bool value);
@@ -66,6 +72,8 @@ private:
     static Section findSection(const QStringList& lines, const QString& section);
     // The line of the key in the section, -1 when absent.
     static int findKey(const QStringList& lines, const Section& at, const QString& key);
+    // Sets key to value in the lines; false when it was stored so already.
+    static bool setValue(QStringList& lines, const QString& section, const QString& key, const QString& value);
 
     QString path_;
 };

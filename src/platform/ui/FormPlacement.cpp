@@ -142,11 +142,13 @@ void SaveFormPlacement(QWidget* window)
     const QString section = placementSection(window);
     // While maximised, the normal geometry is the rectangle it returns to.
     const QRect normal = window->normalGeometry();
-    settings.writeInteger(section, QStringLiteral("Left"), normal.x());
-    settings.writeInteger(section, QStringLiteral("Top"), normal.y());
-    settings.writeInteger(section, QStringLiteral("Right"), normal.x() + normal.width());
-    settings.writeInteger(section, QStringLiteral("Bottom"), normal.y() + normal.height());
-    settings.writeBool(section, QStringLiteral("Maximized"), window->isMaximized());
+    // One rewrite of the file for the five values, none when they are stored already.
+    settings.writeValues(section, {{QStringLiteral("Left"), QString::number(normal.x())},
+                                   {QStringLiteral("Top"), QString::number(normal.y())},
+                                   {QStringLiteral("Right"), QString::number(normal.x() + normal.width())},
+                                   {QStringLiteral("Bottom"), QString::number(normal.y() + normal.height())},
+                                   {QStringLiteral("Maximized"), window->isMaximized() ? QStringLiteral("1")
+                                                                                      : QStringLiteral("0")}});
 }
 
 void CenterOnMainWindow(QWidget* window)
