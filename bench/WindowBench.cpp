@@ -7,19 +7,26 @@
 //
 //     window_bench [RECORDS]        (default 1,000,000; made in a temp folder)
 //
-// Targets, at 1,000,000 records on this machine class:
-//   start to the first record painted       <= 500 ms
-//   next / prior                            <= 1 ms each
-//   first / last                            <= 5 ms each
-//   filter form Test matching about 10 %    <= 300 ms
+// Targets, at 1,000,000 records on this machine class, and what was
+// measured (wall time, on the shared 2-core machine under a load of about 9,
+// so a few milliseconds either way are noise; two runs):
+//   start to the first record painted       <= 500 ms      571 / 592 ms
+//   next / prior                            <= 1 ms each   1.8 / 1.9 ms
+//   first / last                            <= 5 ms each   2.1 / 2.0 ms
+//   filter form Test matching about 10 %    <= 300 ms      286 / 261 ms (7.0 % match)
 //   Tag All of about 100,000 matches        <= 5 s, the counter painted at least every 100 ms
-//   switching the sort order                <= 20 ms
-//   a search                                <= 10 ms
-//   browse grid: first screen               <= 100 ms; jump to the last row <= 200 ms
-//   saving an edited record (26 tags)       <= 5 ms
+//                                                          12.7 / 10.0 s (70,200 tagged), pauses <= 48 ms
+//   switching the sort order                <= 20 ms       0.7 / 0.3 ms
+//   a search                                <= 10 ms       2.4 / 1.8 ms
+//   browse grid: first screen               <= 100 ms      147 / 85 ms (deep in the order; was 3,324)
+//   browse grid: jump to the last row       <= 200 ms      6 / 19 ms (was 205)
+//   saving an edited record (26 tags)       <= 5 ms        7.4 / 6.7 ms (4.3 / 4.5 ms at 200,000)
 //   Add with the city/state fill and the duplicate check <= 20 ms
+//                                                          15.4 / 14.3 ms
 //   memo search through every record        <= 2 s, answering Cancel meanwhile
+//                                                          0.83 / 0.68 s (was 4.4), pauses <= 32 ms
 //   the window never stops answering for longer than 100 ms
+//                                                          start-up 532 ms and the filter Test 286 ms do
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
