@@ -82,7 +82,8 @@ public:
     // or it cannot be read now.
     uint32_t recordAt(int row) const;
     // The row of the table's current record, or -1 (no record, not in the
-    // view, or not readable now). Walks back to the nearest known row.
+    // view, or not readable now): from a known row or an end of the view
+    // when one is near, else an estimated row (see above).
     int currentRow() const;
     // Makes the record of row current. False when the row cannot be read.
     // Throws xbase::Error when the table refuses to move (editing).
