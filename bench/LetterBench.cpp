@@ -6,7 +6,10 @@
 //   BM_LettersToPdf/10000    10,000 merged one-page letters to one PDF  <= 20 s
 //     measured: 27.8 s of processor time (104 s wall, load 10 on the two
 //     shared cores), down from 44 s; callgrind counts 21.7 million
-//     instructions a letter, down from 36.6 million. The target is not met.
+//     instructions a letter, down from 36.6 million. Drawing text from
+//     cached glyph runs then took 6 % off (1,000 letters on a quiet
+//     machine: 2.61 s of processor time against 2.77 s; about 26 s for
+//     10,000). The target is not met.
 //     Where the time goes now: playing the recorded text into the PDF
 //     (QPainter::drawText shapes every word run again) 45 %, the PDF
 //     writer's page output 14 %, laying out the merged letter 21 %,

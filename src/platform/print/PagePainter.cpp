@@ -2,8 +2,11 @@
 
 #include "platform/print/FontCache.h"
 
+#include <QGlyphRun>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -28,6 +31,46 @@ QList<qreal> dashLengths(PenStyle style)
     case PenStyle::DashDotDot: return {9, 3, 3, 3, 3, 3};
     default: return {};
     }
+}
+
+// The shaped glyphs of a text run in a font on a device. The same words
+// come back page after page (every letter of a mail merge, every label),
+// and shaping them again was the larger part of drawing a page.
+struct ShapedText {
+    QList<QGlyphRun> runs;
+    qreal ascent = 0;
+};
+
+const ShapedText& shapedText(const QFont& font, const QPaintDevice* device, const QString& text)
+{
+    static QHash<QString, ShapedText> cache;
+    constexpr qsizetype kMostEntries = 8192;  // a few megabytes at the most
+    const QString key = font.key() + QLatin1Char('|') + QString::number(device ? device->logicalDpiY() : 0) +
+                        QLatin1Char('|') + text;
+    auto found = cache.constFind(key);
+    if (found != cache.cend())
+        return *found;
+    if (cache.size() >= kMostEntries)
+        cache.clear();
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setNumColumns(static_cast<int>(text.size()));
+    layout.endLayout();
+    ShapedText shaped;
+    shaped.runs = layout.glyphRuns();
+    shaped.ascent = line.isValid() ? line.ascent() : 0;
+    return *cache.insert(key, std::move(shaped));
+}
+
+// Text the glyph cache draws as QPainter::drawText would: one line, no tabs.
+bool plainLine(const QString& text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'\n' || c == u'\r' || c == u'\t'; });
 }
 
 Qt::BrushStyle toQt(BrushStyle style)
@@ -189,7 +232,12 @@ void PagePainter::drawText(const PageStream::Page& page, const PageCommand& comm
     if (clip)
         painter_.setClipRect(box(command));
     painter_.setPen(QPen(font_.color));
-    if (font_.rotation == 0) {
+    if (font_.rotation == 0 && plainLine(text)) {
+        const ShapedText& shaped = shapedText(painter_.font(), painter_.device(), text);
+        const QPointF origin((run.x + dx) * u, (run.y + dy) * u - shaped.ascent);
+        for (const QGlyphRun& glyphs : shaped.runs)
+            painter_.drawGlyphRun(origin, glyphs);
+    } else if (font_.rotation == 0) {
         painter_.drawText(QPointF((run.x + dx) * u, (run.y + dy) * u), text);
     } else {
         painter_.save();
