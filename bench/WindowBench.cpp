@@ -27,6 +27,12 @@
 //                                                          0.83 / 0.68 s (was 4.4), pauses <= 32 ms
 //   the window never stops answering for longer than 100 ms
 //                                                          start-up 532 ms and the filter Test 286 ms do
+// Once more on the same machine while it was nearly idle (load 1.4), one
+// run: start 208 ms, next 0.73 ms, prior 0.76 ms, first / last 0.74 ms,
+// filter Test 105 ms, Tag All 3.5 s (pauses <= 30 ms), sort order 0.12 ms,
+// search 0.66 ms, browse first screen 32 ms, jump to last 5.6 ms, save
+// 2.4 ms, Add 5.1 ms, memo search 0.28 s; the longest pauses were start-up
+// (193 ms) and the filter Test (105 ms).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
