@@ -35,7 +35,9 @@
 //   workload                       Harbour  target                 measured wall / cpu   ratio (cpu)
 //   bulk append + 26 tags          19.9 s   >= 4, <= 5 s           14.6 / 5.8 s           3.4  (not met)
 //   append, 26 tags kept, 200,000  66.9 s   >= 10; 2nd 100,000     5.8 / 2.5 s            26
-//                                           <= +20 %               2nd half +58 % cpu (not met)
+//                                           <= +20 %               2nd half +56 to +105 % (not met;
+//                                                                  +72 % with halves split as before,
+//                                                                  and a 54 MB CDX)
 //   the four counts (process, with 4.4 s    >= 5                   1.2 / 0.58 s           7.5
 //     the filter walk)
 //   filter 1 walked in LNAME order 1.6 s    >= 3                   0.26 / 0.13 s          12
@@ -49,6 +51,8 @@
 //                                           check <= 128 MB        106 MB
 //   CDX after bulk                 153.8 MB <= +5 %                153.5 MB (-0.2 %)
 //   CDX after 200,000 appends      40.6 MB  <= +10 %               37.7 MB (-7 %)
+// On the nearly idle machine, later: bulk append + 26 tags 5.46 s wall,
+// 5.35 s processor (ratio 3.6); append with the 26 tags, 200,000, 2.3 s.
 //
 // The filter walk reads only the records whose LNAME key passes the
 // filter's key term (KeyCondition). The two walks and the seeks read a
