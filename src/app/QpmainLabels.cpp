@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "app/Qpmain.h"
+#include "labels/TLabelDesignScreen.h"
 #include "labels/TLabelSetupScreen.h"
 #include "platform/db/DataTable.h"
 #include "platform/print/CheckPrinters.h"
@@ -16,6 +17,7 @@ namespace app {
 
 void TAddressMain::createLabelsCommands()
 {
+    labels::TLabelSetupScreen::setLabelDesigner(labels::runLabelDesigner);
     addMenuAction(PrintMenu, "mnuPrintLabels", QStringLiteral("Print &Labels"), [this] { LabelsButtonClick(); },
                   QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(LabelsButton, &QToolButton::clicked, this, [this] { runCommand([this] { LabelsButtonClick(); }); });
