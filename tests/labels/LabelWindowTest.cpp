@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,9 +22,11 @@
 #include "app/MainWindowSupport.h"
 #include "labels/SheetPicture.h"
 #include "labels/TChooseLabelLayout.h"
+#include "labels/TLabelDesignScreen.h"
 #include "labels/TLabelEdit.h"
 #include "labels/TLabelSetupScreen.h"
 #include "labels/TSelectLabel.h"
+#include "layout/Klpanel.h"
 #include "platform/PrintTestSupport.h"
 #include "platform/dbcontrols/DbGrid.h"
 #include "platform/print/ScriptedPrinterService.h"
@@ -110,10 +113,21 @@ protected:
     // `answer` (false: Cancel).
     void installDesigner(std::function<bool(LabelDesignRequest&)> answer)
     {
+        // The main window installs the real designer as it starts.
+        if (!window_)
+            start();
         TLabelSetupScreen::setLabelDesigner([this, answer](LabelDesignRequest& request) {
             given_.push_back(request);
             return answer(request);
         });
+    }
+
+    // The label window's own steps for a label without the designer.
+    void withoutDesigner()
+    {
+        if (!window_)
+            start();
+        TLabelSetupScreen::setLabelDesigner({});
     }
 
     platform::ScriptedPrinterService printers_;
@@ -219,6 +233,7 @@ TEST_F(LabelWindowTest, SheetPictureDrawsTheGridToScale)
 
 TEST_F(LabelWindowTest, NewFromATemplateStoresTheRowAndAnEmptyLayout)
 {
+    withoutDesigner();
     labeltest::makeCatalogue(
         {{{"DESCRIPT", "Herma 4360 Address"}, {"MANUFAC", "HERMA"}, {"PRODTYPE", "ADDRESS/SHIPPING LABELS"},
           {"PRINTER", "LJ"}, {"PAPERSIZE", "A4"}, {"NBRACROSS", "3"}, {"NBRDOWN", "8"}, {"LBLHEIGHT", "1.417"},
@@ -255,6 +270,7 @@ TEST_F(LabelWindowTest, NewFromATemplateStoresTheRowAndAnEmptyLayout)
 
 TEST_F(LabelWindowTest, NewByHandInMillimetresTellsEachFaultFirst)
 {
+    withoutDesigner();
     user_.answerText(QStringLiteral("Own sheet"));
     inLabelWindow([](TLabelSetupScreen* window) {
         chooseLayout(TChooseLabelLayout::Choice::Manual);
@@ -290,6 +306,7 @@ TEST_F(LabelWindowTest, NewByHandInMillimetresTellsEachFaultFirst)
 
 TEST_F(LabelWindowTest, NewCancelledAnywhereLeavesNoRowAndNoFile)
 {
+    withoutDesigner();
     inLabelWindow([this](TLabelSetupScreen* window) {
         whenModal<TChooseLabelLayout>([](TChooseLabelLayout* dialog) { click(dialog, "Cancelbutton"); });
         click(window, "NewButton");
@@ -308,6 +325,7 @@ TEST_F(LabelWindowTest, NewCancelledAnywhereLeavesNoRowAndNoFile)
 
 TEST_F(LabelWindowTest, TheCatalogueMissingIsToldAndNothingIsAdded)
 {
+    withoutDesigner();
     inLabelWindow([](TLabelSetupScreen* window) {
         chooseLayout(TChooseLabelLayout::Choice::Template);
         click(window, "NewButton");
@@ -373,6 +391,7 @@ TEST_F(LabelWindowTest, TheDesignerIsGivenTheLabelAndItsLayoutAndWhatItSavesIsSt
 
 TEST_F(LabelWindowTest, ModifyWithoutADesignerChangesTheSheetAndKeepsTheLayout)
 {
+    withoutDesigner();
     storeLabel(QStringLiteral("Mailing"), QStringLiteral("BIN00004.L"), {QStringLiteral("Kept")});
     user_.answerText(QStringLiteral("Mailing big"));
     inLabelWindow([](TLabelSetupScreen* window) {
@@ -585,6 +604,64 @@ TEST_F(LabelWindowTest, NewAndCloneAreRefusedWhenNoLayoutNameIsLeft)
     EXPECT_EQ(labeltest::labelDescriptions(), QStringList{"Full"});
 }
 
+TEST_F(LabelWindowTest, TheDesignerSavesTheRowAndItsLayoutTogether)
+{
+    inLabelWindow([](TLabelSetupScreen* window) {
+        whenModal<labels::TLabelDesignScreen>([](labels::TLabelDesignScreen* designer) {
+            EXPECT_EQ(designer->panel().size(), QSize(252, 96));
+            auto* description = child<QLineEdit>(designer, "LabelSetupDescription");
+            description->selectAll();
+            QTest::keyClicks(description, QStringLiteral("Christmas cards"));
+            click(designer, "SaveButton");
+        });
+        click(window, "NewButton");
+        EXPECT_EQ(text(window, "fsheetname"), "Avery 5160  Address");
+    });
+    const std::optional<LabelSetup> stored = labeltest::labelDescribed(QStringLiteral("Christmas cards"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->binary, "BIN00001.L");
+    EXPECT_EQ(layoutFiles(), QStringList{"BIN00001.L"});
+    // The address block the new label starts with.
+    EXPECT_TRUE(labeltest::readFile(sysdata() + QStringLiteral("BIN00001.L")).contains("TKDMultiLineAddressLabel"));
+
+    // Cancel keeps the label as it was.
+    const QByteArray before = labeltest::readFile(sysdata() + QStringLiteral("BIN00001.L"));
+    inLabelWindow([](TLabelSetupScreen* window) {
+        whenModal<labels::TLabelDesignScreen>([](labels::TLabelDesignScreen* designer) {
+            designer->panel().ClearObjects();
+            click(designer, "CancelButton");
+        });
+        click(window, "ModifyButton");
+    });
+    EXPECT_EQ(labeltest::readFile(sysdata() + QStringLiteral("BIN00001.L")), before);
+    EXPECT_EQ(labeltest::labelDescriptions(), QStringList{"Christmas cards"});
+}
+
+TEST_F(LabelWindowTest, AFailedSaveFromTheDesignerChangesNothing)
+{
+    storeLabel(QStringLiteral("Stays"), QStringLiteral("BIN00001.L"), {QStringLiteral("Old")});
+    const QByteArray before = labeltest::readFile(sysdata() + QStringLiteral("BIN00001.L"));
+    inLabelWindow([](TLabelSetupScreen* window) {
+        whenModal<labels::TLabelDesignScreen>([](labels::TLabelDesignScreen* designer) {
+            designer->panel().ClearObjects();
+            auto* description = child<QLineEdit>(designer, "LabelSetupDescription");
+            description->selectAll();
+            // A character the table cannot hold.
+            QTest::keyClicks(description, QStringLiteral("Snow "));
+            QKeyEvent snowman(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u2603"));
+            QCoreApplication::sendEvent(description, &snowman);
+            click(designer, "SaveButton");
+        });
+        click(window, "ModifyButton");
+    });
+    ASSERT_EQ(told(user_).size(), 1);
+    EXPECT_TRUE(told(user_)[0].startsWith(QStringLiteral("The label \"Snow \u2603\" could not be saved:\r\n")));
+    EXPECT_EQ(labeltest::labelDescriptions(), QStringList{"Stays"});
+    EXPECT_EQ(labeltest::readFile(sysdata() + QStringLiteral("BIN00001.L")), before);
+    EXPECT_EQ(layoutFiles(), QStringList{"BIN00001.L"});
+}
+
+// Last: its question for the label window, never answered, stays a while.
 TEST_F(LabelWindowTest, ALabelTableThatCannotBeOpenedIsToldAndKeptAsItIs)
 {
     const QByteArray damaged = "Not a table, but somebody's file.";
