@@ -6,8 +6,7 @@
 // Target (this machine class: 2 shared cores, RelWithDebInfo):
 //   BM_DesignerOpen   the designer made, its layout loaded, sized, shown and
 //                     painted                                       <= 100 ms
-//                     (measured: 41 ms wall, 6 ms processor; the rest is the
-//                     window's placement written to the settings file)
+//                     (measured: 40 ms wall, 5 ms processor)
 //
 // Links: qp_labels (and what it needs), benchmark::benchmark.
 #include "data/AddressFile.h"
