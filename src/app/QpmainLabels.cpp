@@ -1,6 +1,7 @@
 // TAddressMain: the labels command ("Print &Labels", the Labels button):
-// the printer check, the hand-off of the address table to the label window,
-// and the printer put back afterwards.
+// the printer check, the hand-off of the address table to the label window
+// (with the label designer installed for its New and Modify), and the
+// printer put back afterwards.
 #include <QMenu>
 #include <QScopeGuard>
 #include <QToolButton>
