@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +29,7 @@
 #include "layout/Klpanel.h"
 #include "layout/Kpclabel.h"
 #include "layout/Kpdlabel.h"
+#include "layout/Kplabel.h"
 #include "layout/Kpnbar.h"
 #include "layout/LayoutFontDialog.h"
 #include "layout/TIMbSettings.h"
@@ -430,4 +433,33 @@ TEST_F(LabelDesignTest, ChangingToANarrowLayoutByHandRemovesTheFirstPostNetBarco
     designer_->takeResult(back);
     EXPECT_FLOAT_EQ(back.setup.labelWidth, 2.5f);
     EXPECT_EQ(back.setup.maker, "USER");
+}
+
+TEST_F(LabelDesignTest, TheWindowSeesTheKeysFirst)
+{
+    open(8.0f, 10.0f, QStringLiteral("SR"), false,
+         labeltest::textLayout({QStringLiteral("One"), QStringLiteral("Two")}));
+    designer_->resize(592, 423);
+    QCoreApplication::processEvents();
+    auto* bar = designer_->ScrollBox1->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QToolButton* grid = control("ShowGrid");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(grid, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bar->singleStep());
+
+    // Del reaches the surface from whichever control has the focus.
+    panel().handle().AddToSelection(surface().object(0));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    ASSERT_EQ(surface().count(), 1);
+    EXPECT_EQ(static_cast<layout::TKPLabel*>(surface().object(0))->caption(), "Two");
+    // Not while the description is being typed.
+    panel().handle().AddToSelection(surface().object(0));
+    control<QLineEdit>("LabelSetupDescription")->setFocus();
+    QTest::keyClick(control<QLineEdit>("LabelSetupDescription"), Qt::Key_Delete);
+    EXPECT_EQ(surface().count(), 1);
 }
