@@ -6,6 +6,9 @@
 #include "labels/SheetPicture.h"
 #include "layout/LayoutDocument.h"
 #include "layout/LayoutFileNames.h"
+#include "layout/LayoutSurface.h"
+#include "bulkmail/core/PresortFile.h"
+#include "platform/system/ProgramDir.h"
 #include "layout/TKLabelObjectFiler.h"
 #include "platform/db/Cp1252.h"
 #include "platform/db/DataSource.h"
@@ -22,6 +25,7 @@
 #include "platform/ui/WhatsThis.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +85,16 @@ std::optional<QString> layoutPathOf(const QString& binary)
 
 }  // namespace
 
+QString presortListPath()
+{
+    return QDir(platform::ProgramDir()).filePath(QLatin1String(bulkmail::kPresortFileName));
+}
+
+std::optional<QString> labelLayoutPath(const QString& binary)
+{
+    return layoutPathOf(binary);
+}
+
 void TLabelSetupScreen::setLabelDesigner(LabelDesigner designer)
 {
     installedDesigner() = std::move(designer);
@@ -97,8 +111,11 @@ TLabelSetupScreen::TLabelSetupScreen(data::AddressBook& book, QWidget* parent)
 {
     labelsSource_->setDataSet(labels_);
     labelsSource_->setAutoEdit(false);
+    LabelPanel = std::make_unique<layout::LayoutSurface>();
     createControls();
     connectControls();
+    connectPrintControls();
+    fillPrinterCombo();
     setHelpTexts();
 }
 
@@ -190,13 +207,6 @@ void TLabelSetupScreen::createControls()
     layout->addLayout(top, 1);
     layout->addLayout(bottom);
     resize(592, 413);
-
-    // Printing comes with its own work; until then its controls stay hidden.
-    for (QWidget* control : std::initializer_list<QWidget*>{DBWhatToPrintPanel, PrinterSelectionPanel, PrintNow,
-                                                            Previewbutton}) {
-        hiddenUntilBuilt_.insert(control);
-        control->hide();
-    }
 }
 
 QWidget* TLabelSetupScreen::createPrintControls()
@@ -291,9 +301,12 @@ void TLabelSetupScreen::showEvent(QShowEvent* event)
     if (firstActivation_) {
         firstActivation_ = false;
         platform::runShowingError([this] {
+            LabelPanel->setDataSet(&book_.TableQPW());
             ReadLabelSetup();
             showSetup();
             SetLabelButtons();
+            // A presort list of an earlier window is never printed from.
+            QFile::remove(presortListPath());
         });
     }
 }

@@ -14,20 +14,28 @@
 // and Modify changes the sheet layout and the description of a label,
 // keeping its layout as it is.
 //
-// The printing controls (record choice, printer, Print, Preview) are not
-// shown yet.
+// Print and Preview print the current definition's layout for the chosen
+// records (all, the filter's, the current one, or from the current one on),
+// presorted for bulk mail on request, through the position dialog
+// (TSelectSpecificLabels) and the status window (TLabelPrinter); a preview
+// then opens in the preview window. The address table's query, order and
+// record are put back after every run.
 //
 // Use: construct, OpenLabelTable() (false: the user was told, do not show
 // the window), exec().
 // Requires: a QApplication exists; the address book outlives the window.
 #include "labels/LabelSetup.h"
 
+#include "labels/core/LabelPrinter.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -39,6 +47,9 @@ class QToolButton;
 
 namespace data {
 class AddressBook;
+}
+namespace layout {
+class LayoutSurface;
 }
 namespace platform {
 class DataSource;
@@ -69,6 +80,12 @@ struct LabelDesignRequest {
 // True when the designer ended with Save: the label is to be stored.
 using LabelDesigner = std::function<bool(LabelDesignRequest& request)>;
 
+// The presort list label printing walks: PRESORT.PSL in the program's folder.
+QString presortListPath();
+// The layout file a BINARY value names in the sysdata folder; nothing when
+// the value is not a layout file name.
+std::optional<QString> labelLayoutPath(const QString& binary);
+
 class TLabelSetupScreen : public QDialog {
     Q_OBJECT
 public:
@@ -97,6 +114,15 @@ public:
     void DeleteButtonClick();
     void CloneButtonClick();
 
+    // ---- Printing ----
+    void PrintNowClick();
+    void PreviewButtonClick();
+    // The position dialog; true when it ended with Ok.
+    bool DoPageSetup();
+    void DoPrint();
+    const std::vector<bool>& SelectedPositions() const { return selectedPositions_; }
+    int CopiesPerRecord() const { return copiesPerRecord_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -121,6 +147,16 @@ private:
     bool storeLabel(const LabelSetup& setup, const QByteArray& layout, bool isNew);
     // Whether another row that is not deleted names this layout file.
     bool layoutSharedWithOtherRow(const QString& binary) const;
+    void connectPrintControls();
+    void recordChoiceClicked();
+    void fillPrinterCombo();
+    // The sheet as printing reads it: the current row's lengths as doubles.
+    LabelSheet currentSheet() const;
+    RecordChoice recordChoice() const;
+    // Presorts the chosen records (TSortBulkMail); false when it did not end
+    // with a list.
+    bool DoPresort();
+    void runLabelJob(const LabelSheet& sheet, std::optional<std::vector<bulkmail::PresortGroup>> presort);
 
     data::AddressBook& book_;
     platform::DataTable* labels_ = nullptr;
@@ -129,6 +165,13 @@ private:
     bool newLabel_ = false;
     bool firstActivation_ = true;
     QSet<QWidget*> hiddenUntilBuilt_;
+    // Printing: the invisible surface the layout is loaded onto, and the
+    // choices kept across runs.
+    std::unique_ptr<layout::LayoutSurface> LabelPanel;
+    std::vector<bool> selectedPositions_ = std::vector<bool>(kSheetPositions, true);
+    int copiesPerRecord_ = 1;
+    bool print_ = true;
+    bool presortDone_ = false;
 
     platform::DbGrid* LabelSetupGrid = nullptr;
     QLabel* fsheetname = nullptr;

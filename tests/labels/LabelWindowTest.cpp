@@ -27,6 +27,9 @@
 #include "labels/TLabelSetupScreen.h"
 #include "labels/TSelectLabel.h"
 #include "layout/Klpanel.h"
+#include "labels/TSelectSpecificLabels.h"
+#include "platform/print/PreviewView.h"
+#include "reports/qpprevue.h"
 #include "platform/PrintTestSupport.h"
 #include "platform/dbcontrols/DbGrid.h"
 #include "platform/print/ScriptedPrinterService.h"
@@ -170,8 +173,10 @@ TEST_F(LabelWindowTest, PrintLabelsOpensTheWindowAndGivesTheTableBack)
             EXPECT_FALSE(child<QPushButton>(window, name)->isEnabled()) << name;
         EXPECT_FALSE(child<platform::DbGrid>(window, "LabelSetupGrid")->isEnabled());
         EXPECT_EQ(window->workingCopy(), labels::emptyTableDefaults());
-        // Printing is not offered yet.
-        for (const char* name : {"PrintNow", "Previewbutton", "DBWhatToPrintPanel", "PrinterSelectionPanel"})
+        // With no label there is nothing to print.
+        for (const char* name : {"PrintNow", "Previewbutton"})
+            EXPECT_FALSE(child<QWidget>(window, name)->isEnabled()) << name;
+        for (const char* name : {"DBWhatToPrintPanel", "PrinterSelectionPanel"})
             EXPECT_TRUE(child<QWidget>(window, name)->isHidden()) << name;
     });
     EXPECT_EQ(main.TableQPW().recNo(), record);
@@ -662,6 +667,66 @@ TEST_F(LabelWindowTest, AFailedSaveFromTheDesignerChangesNothing)
 }
 
 // Last: its question for the label window, never answered, stays a while.
+// ---- Printing ----
+
+TEST_F(LabelWindowTest, PreviewPutsEachRecordsLabelsOnTheChosenPositionsAndKeepsTheTable)
+{
+    storeLabel(QStringLiteral("Print me"), QStringLiteral("BIN00001.L"), {QStringLiteral("Hello")});
+    start();
+    app::TAddressMain& main = *window_;
+    main.TableQPW().last();
+    const uint32_t record = main.TableQPW().recNo();
+    const QString query = main.TableQPW().query();
+    int pages = -1;
+    inLabelWindow([&](TLabelSetupScreen* window) {
+        for (const char* name : {"PrintNow", "Previewbutton", "DBWhatToPrintPanel", "PrinterSelectionPanel"})
+            EXPECT_FALSE(child<QWidget>(window, name)->isHidden()) << name;
+        child<QRadioButton>(window, "rbQAll")->click();
+        whenModal<labels::TSelectSpecificLabels>([](labels::TSelectSpecificLabels* dialog) {
+            // One position a sheet, two labels a record: four pages.
+            child<QPushButton>(dialog, "Selectnone")->click();
+            dialog->togglePositionAt(dialog->positionRect(1, 2).center());
+            child<QSpinBox>(dialog, "NumberOfEach")->setValue(2);
+            child<QPushButton>(dialog, "OKButton")->click();
+        });
+        whenModal<TPreviewForm>([&](TPreviewForm* preview) {
+            pages = preview->preview()->pageCount();
+            preview->close();
+        });
+        child<QPushButton>(window, "Previewbutton")->click();
+        EXPECT_EQ(window->CopiesPerRecord(), 2);
+        EXPECT_TRUE(window->SelectedPositions()[5]);
+        EXPECT_FALSE(window->SelectedPositions()[0]);
+    });
+    EXPECT_EQ(pages, 4);
+    EXPECT_EQ(main.TableQPW().recNo(), record);
+    EXPECT_EQ(main.TableQPW().query(), query);
+    EXPECT_TRUE(told(user_).isEmpty()) << told(user_).join('\n').toStdString();
+}
+
+TEST_F(LabelWindowTest, PrintingIsRefusedForSheetsWithoutPositionsOrWithTooManyAndForMissingLayouts)
+{
+    LabelSetup huge = labeltest::labelNamed(QStringLiteral("Huge"), QStringLiteral("BIN00001.L"));
+    huge.across = 10;
+    huge.down = 30;
+    labeltest::addLabelRow(huge);
+    labeltest::writeFile(sysdata() + QStringLiteral("BIN00001.L"), labeltest::textLayout({QStringLiteral("x")}));
+    labeltest::addLabelRow(labeltest::labelNamed(QStringLiteral("Lost"), QStringLiteral("BIN00002.L")));
+    inLabelWindow([&](TLabelSetupScreen* window) {
+        // "Huge" first in description order: refused before the dialog opens.
+        child<QPushButton>(window, "PrintNow")->click();
+        window->labelTable().next();
+        whenModal<labels::TSelectSpecificLabels>(
+            [](labels::TSelectSpecificLabels* dialog) { child<QPushButton>(dialog, "OKButton")->click(); });
+        child<QPushButton>(window, "PrintNow")->click();
+    });
+    const QStringList texts = told(user_);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], "This label sheet has 300 labels; at most 200 labels a sheet can be printed.");
+    EXPECT_EQ(texts[1], "Label definition file has been removed from the sysdata directory");
+}
+
+// Last: its wait for a window that never opens outlives it.
 TEST_F(LabelWindowTest, ALabelTableThatCannotBeOpenedIsToldAndKeptAsItIs)
 {
     const QByteArray damaged = "Not a table, but somebody's file.";
