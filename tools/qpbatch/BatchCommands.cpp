@@ -18,6 +18,11 @@ constexpr BatchCommand kBatchCommands[] = {
      "--file ADDRESS.DBF (--letter \"DESCRIPTION\" | --rtf FILE.rtf) [--filter FILE.FLT | --query EXPR]\n"
      "                  [--order \"SORT ORDER\"] [--copies N] (--pdf OUT.pdf | --pdf-each DIR [--name-field FIELD] | --printer NAME)",
      lettersCommand},
+    {"labels",
+     "--file ADDRESS.DBF (--label \"DESCRIPTION\" | --template \"CATALOGUE SHEET\" --layout FILE.L) "
+     "[--filter FILE.FLT | --query EXPR] [--tagged] [--order TAG | --zip-order] [--presort] "
+     "[--start-position N] [--copies N] (--pdf OUT.pdf | --printer NAME)",
+     labelsCommand},
 };
 
 volatile std::sig_atomic_t interruptedFlag = 0;

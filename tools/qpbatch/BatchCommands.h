@@ -26,6 +26,7 @@ int importCommand(const QStringList& arguments);
 int exportCommand(const QStringList& arguments);
 int zipCountCommand(const QStringList& arguments);
 int lettersCommand(const QStringList& arguments);
+int labelsCommand(const QStringList& arguments);
 
 // Argument reading shared by the commands.
 class Arguments {

@@ -8,6 +8,9 @@
 //   qpbatch letters --file ADDRESS.DBF (--letter "DESCRIPTION" | --rtf FILE.rtf)
 //                   [--filter FILE.FLT | --query EXPR] [--order "SORT ORDER"] [--copies N]
 //                   (--pdf OUT.pdf | --pdf-each DIR [--name-field FIELD] | --printer NAME)
+//   qpbatch labels --file ADDRESS.DBF (--label "DESCRIPTION" | --template "CATALOGUE SHEET" --layout FILE.L)
+//                  [--filter FILE.FLT | --query EXPR] [--tagged] [--order TAG | --zip-order] [--presort]
+//                  [--start-position N] [--copies N] (--pdf OUT.pdf | --printer NAME)
 //
 // Exit status 0 on success, 1 when the work failed (the message on stderr),
 // 2 on misuse, 3 when stopped with Ctrl+C (what was done stays).

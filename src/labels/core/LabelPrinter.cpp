@@ -294,8 +294,9 @@ void LabelPrinter::PrintLabels(platform::PrintJob& job)
     const auto first = run_.selected.begin();
     if (std::find(first, first + run_.sheet.positions(), true) == first + run_.sheet.positions())
         throw xbase::Error(xbase::ErrorKind::InvalidArgument, "You must select at least one card to print");
-    column_ = -1;
-    row_ = 0;
+    const int start = std::clamp(run_.startPosition, 0, run_.sheet.positions() - 1);
+    column_ = start % run_.sheet.across - 1;
+    row_ = start / run_.sheet.across;
     resetCanvas(job.canvas());
     table_.disableControls();
     struct Enable {

@@ -118,6 +118,9 @@ struct LabelRun {
     // One flag per position of a sheet (row × across + column): print there.
     std::vector<bool> selected = std::vector<bool>(kSheetPositions, true);
     int copiesPerRecord = 1;
+    // The position of the first sheet the run starts at (from 0), to use up
+    // a sheet partly used before; the sheets after it start at the top.
+    int startPosition = 0;
     // Groups to print in ZIP order, each after a separator label; with none
     // the table's records are printed in its current order.
     std::optional<std::vector<bulkmail::PresortGroup>> presort;
