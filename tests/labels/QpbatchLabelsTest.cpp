@@ -37,7 +37,7 @@ protected:
     {
         home_ = dir_.path() + QStringLiteral("/");
         qputenv("QUILLPOST_HOME", home_.toUtf8());
-        QDir().mkpath(labeltest::sysdata());
+        ASSERT_TRUE(data::ensureSysdata(QStringLiteral(QP_SYSDATA_DIR)));
         addresses_ = home_ + QStringLiteral("ADDR.DBF");
         ASSERT_TRUE(data::CreateAddressFile(addresses_, data::NewFieldLengths()).ok());
         auto file = xbase::Table::open(QFile::encodeName(addresses_).toStdString());
@@ -117,6 +117,9 @@ TEST_F(QpbatchLabels, PrintsTheStoredLabelOfEachRecordToAPdf)
         {"a query in ZIP order", {"--query", "ZIP = \"6\"", "--zip-order"}, {"Zimmer", "Brown"}, 1},
         // Each row: the separator in column 0 (its text a third of the way
         // down, so on a line below the names), then the group's records.
+        {"a catalogue sheet with the same layout", {"--template", "Avery 5160 - Address Labels", "--layout",
+                                                    labeltest::sysdata() + "BIN00001.L"},
+         {"Zimmer", "Adams", "Brown", "Clark"}, 1},
         {"presorted: a separator before each group",
          {"--presort"},
          {"Adams", "Clark", "**", "ADC", "ALBANY", "NY", "120", "Zimmer", "Brown", "**", "ADC", "CHICAGO", "IL", "606"},
@@ -124,7 +127,9 @@ TEST_F(QpbatchLabels, PrintsTheStoredLabelOfEachRecordToAPdf)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QStringList arguments = {"--file", addresses_, "--label", "names", "--pdf", pdf};
+        QStringList arguments = {"--file", addresses_, "--pdf", pdf};
+        if (!c.options.contains("--template"))
+            arguments += {"--label", "names"};  // any letter case
         arguments += c.options;
         const Outcome outcome = qpbatch(arguments);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.output.toStdString();
@@ -149,7 +154,7 @@ TEST_F(QpbatchLabels, FailsClearlyAndLeavesNoPdf)
     } cases[] = {
         {"no such label", {"--file", addresses_, "--label", "Nope", "--pdf", pdf}, 1, "There is no label \"Nope\""},
         {"its layout file gone", {"--file", addresses_, "--label", "Lost", "--pdf", pdf}, 1, "removed from the sysdata"},
-        {"a damaged layout", {"--file", addresses_, "--template", "Avery 5160 - Address Labels", "--layout", home_ + "BAD.L", "--pdf", pdf}, 1, ""},
+        {"a damaged layout", {"--file", addresses_, "--template", "Avery 5160 - Address Labels", "--layout", home_ + "BAD.L", "--pdf", pdf}, 1, "cannot be printed"},
         {"no such address file", {"--file", home_ + "NONE.DBF", "--label", "Names", "--pdf", pdf}, 1, "Unable to open"},
         {"no records", {"--file", addresses_, "--label", "Names", "--query", "LNAME = \"Q\"", "--pdf", pdf}, 1, "no records"},
         {"copies out of range", {"--file", addresses_, "--label", "Names", "--copies", "100", "--pdf", pdf}, 1, "1 to 99"},
