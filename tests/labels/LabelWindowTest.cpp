@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +30,9 @@
 #include "labels/TSelectLabel.h"
 #include "layout/Klpanel.h"
 #include "labels/TSelectSpecificLabels.h"
+#include "labels/TLabelPrinter.h"
+#include "layout/Kpdlabel.h"
+#include "layout/LayoutSurface.h"
 #include "platform/print/PreviewView.h"
 #include "reports/qpprevue.h"
 #include "platform/PrintTestSupport.h"
@@ -724,6 +729,65 @@ TEST_F(LabelWindowTest, PrintingIsRefusedForSheetsWithoutPositionsOrWithTooManyA
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], "This label sheet has 300 labels; at most 200 labels a sheet can be printed.");
     EXPECT_EQ(texts[1], "Label definition file has been removed from the sysdata directory");
+}
+
+TEST_F(LabelWindowTest, TheWindowAndQpbatchPrintTheSamePages)
+{
+    // A label printing each record's last name, and a copy of the address
+    // file for qpbatch (the main window holds the file open alone).
+    {
+        layout::LayoutSurface design;
+        auto name = std::make_unique<layout::TKPDLabel>();
+        name->setName(QStringLiteral("Name"));
+        name->setDataFieldDescript(QStringLiteral("Last Name"));
+        name->setBounds(0, 0, 150, 18);
+        design.add(std::move(name));
+        design.SaveObjectsToFile(sysdata() + QStringLiteral("BIN00001.L"));
+    }
+    labeltest::addLabelRow(labeltest::labelNamed(QStringLiteral("Names"), QStringLiteral("BIN00001.L")));
+    const QDir data(home_.path() + QStringLiteral("DATA"));
+    for (const QString& name : data.entryList({QStringLiteral("add0001.*")}, QDir::Files))
+        QFile::copy(data.filePath(name), home_.path() + QStringLiteral("copy") + name.mid(3));
+    const QString fromWindow = home_.path() + QStringLiteral("window.pdf");
+    const QString fromBatch = home_.path() + QStringLiteral("batch.pdf");
+
+    user_.answerFile(fromWindow);
+    inLabelWindow([&](TLabelSetupScreen* window) {
+        child<QRadioButton>(window, "rbQAll")->click();
+        whenModal<labels::TSelectSpecificLabels>([](labels::TSelectSpecificLabels* dialog) {
+            dialog->togglePositionAt(dialog->positionRect(0, 0).center());  // start at the second label
+            child<QSpinBox>(dialog, "NumberOfEach")->setValue(2);
+            child<QPushButton>(dialog, "OKButton")->click();
+        });
+        whenModal<labels::TLabelPrinter>([](labels::TLabelPrinter* status) {
+            EXPECT_EQ(status->statusText(), "Label Print Completed!");
+            child<QPushButton>(status, "CancelButton")->click();
+        });
+        child<QPushButton>(window, "PrintNow")->click();
+    });
+
+    // The same job: the records in the main window's order.
+    QStringList arguments = {"labels", "--file", home_.path() + "copy0001.DBF", "--label", "Names",
+                             "--start-position", "2", "--copies", "2", "--pdf", fromBatch};
+    if (!window_->CurrentOrder().isEmpty())
+        arguments += {"--order", window_->CurrentOrder()};
+    QProcess batch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLPOST_HOME"), home_.path());
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    batch.setProcessEnvironment(environment);
+    batch.setProcessChannelMode(QProcess::MergedChannels);
+    batch.start(QStringLiteral(QP_QPBATCH), arguments);
+    ASSERT_TRUE(batch.waitForFinished(60'000));
+    ASSERT_EQ(batch.exitCode(), 0) << batch.readAll().toStdString();
+
+    ASSERT_TRUE(QFile::exists(fromWindow));
+    EXPECT_EQ(pdfPageCount(fromWindow), pdfPageCount(fromBatch));
+    EXPECT_EQ(pdfPageSize(fromWindow), pdfPageSize(fromBatch));
+    const QString text = pdfText(fromWindow);
+    EXPECT_EQ(text, pdfText(fromBatch));
+    EXPECT_EQ(text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts),
+              (QStringList{"Jones", "Jones", "Smith", "Smith"}));
 }
 
 // Last: its wait for a window that never opens outlives it.
