@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "data/AddressFile.h"
 #include "data/NewFieldLengths.h"
+#include "labels/TLabelPrinter.h"
 #include "labels/core/LabelPrinter.h"
 #include "layout/Kpclabel.h"
 #include "layout/Kpdlabel.h"
@@ -343,6 +346,53 @@ TEST_F(LabelPrintTest, TheRecordChoicesNarrowTheTableAndTheKeeperPutsItBack)
     }
     EXPECT_EQ(table_.query(), query);
     EXPECT_EQ(table_.recNo(), 3u);
+}
+
+}  // namespace
+
+// ---- The status window ----
+
+
+namespace {
+
+TEST_F(LabelPrintTest, TheStatusWindowTellsHowTheRunEndedAndKeepsPagesOnlyOfARunThatDidNotFail)
+{
+    struct Case {
+        const char* what;
+        bool failing;  // a sheet with no chosen position: the walk throws
+        bool stop;     // Stop pressed after the first record
+        QString status;
+        bool pages;
+    };
+    const Case cases[] = {
+        {"failed", true, false,
+         QStringLiteral("Label Preview Failed!\r\nYou must select at least one card to print"), false},
+        {"stopped", false, true, QStringLiteral("Preview Stopped at page 1!"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeAddresses(5);
+        surface_.setDataSet(&table_);
+        ASSERT_EQ(labels::loadLabelLayout(surface_, layoutFile()), std::nullopt);
+        table_.first();
+        LabelRun run;
+        run.sheet = sheet(3, 10);
+        if (c.failing)
+            std::fill(run.selected.begin(), run.selected.end(), false);
+        LabelPrinter printer(surface_, table_, run);
+        labels::TLabelPrinter window(printer, false);
+        QString shown;
+        if (c.stop)  // as the window's Stop does
+            printer.setBetweenRecords([&] { printer.stop(); });
+        QTimer::singleShot(200, &window, [&] {
+            shown = window.statusText();
+            window.findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();  // "Ok"
+        });
+        window.exec();
+        EXPECT_EQ(shown, c.status);
+        EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("CancelButton"))->text(), QStringLiteral("Ok"));
+        EXPECT_EQ(window.takeStream() != nullptr, c.pages);
+    }
 }
 
 }  // namespace
