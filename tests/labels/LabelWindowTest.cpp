@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "LabelTestSupport.h"
@@ -759,9 +760,18 @@ TEST_F(LabelWindowTest, TheWindowAndQpbatchPrintTheSamePages)
             child<QSpinBox>(dialog, "NumberOfEach")->setValue(2);
             child<QPushButton>(dialog, "OKButton")->click();
         });
+        // The status window stays until "Ok" once the job has ended.
         whenModal<labels::TLabelPrinter>([](labels::TLabelPrinter* status) {
-            EXPECT_EQ(status->statusText(), "Label Print Completed!");
-            child<QPushButton>(status, "CancelButton")->click();
+            auto* poll = new QTimer(status);
+            QObject::connect(poll, &QTimer::timeout, status, [status, poll] {
+                auto* button = status->findChild<QPushButton*>(QStringLiteral("CancelButton"));
+                if (button->text() != QLatin1String("Ok"))
+                    return;
+                poll->stop();
+                EXPECT_EQ(status->statusText(), "Label Print Completed!");
+                button->click();
+            });
+            poll->start(10);
         });
         child<QPushButton>(window, "PrintNow")->click();
     });
