@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "BatchCommands.h"
+#include "SendPages.h"
 #include "bulkmail/core/Presort.h"
 #include "data/AddressCalcFields.h"
 #include "data/AddressFile.h"
@@ -15,11 +16,9 @@
 #include "layout/LayoutFileNames.h"
 #include "layout/LayoutSurface.h"
 #include "platform/db/DataTable.h"
-#include "platform/print/PdfOutput.h"
 #include "platform/print/PrintJob.h"
 #include "platform/print/PrintSetup.h"
 #include "platform/print/PrinterService.h"
-#include "platform/print/StreamPrinter.h"
 #include "platform/system/ExceptionText.h"
 #include "xbase/Table.h"
 
@@ -95,53 +94,6 @@ int positiveNumber(const Arguments& arguments, const QString& option, int fallba
     if (!ok || value < 1 || value > most)
         throw Failure{QStringLiteral("labels: %1 takes a number from 1 to %2").arg(option).arg(most)};
     return value;
-}
-
-// Sends the pages to a PDF file or a printer; the error text when they
-// could not be. A PDF is written beside its name and renamed into place
-// once whole.
-std::optional<QString> sendPages(const platform::PageStream& stream, platform::PrintSetup& setup,
-                                 const std::optional<QString>& pdf, bool& cancelled)
-{
-    const QString partial = pdf ? *pdf + QStringLiteral(".part") : QString();
-    std::unique_ptr<platform::PrinterOutput> output;
-    QString error;
-    if (pdf) {
-        QFile::remove(partial);
-        output = std::make_unique<platform::PdfOutput>(partial, QStringLiteral("Quillpost"), 1);
-    } else {
-        platform::OutputRequest request;
-        request.printer = setup.printerName();
-        request.title = QStringLiteral("Quillpost");
-        request.paper = setup.paper();
-        request.bin = setup.binName();
-        request.orientation = setup.orientation();
-        output = platform::PrinterService::current().openOutput(request, cancelled, error);
-        if (!output)
-            return cancelled ? std::nullopt : std::optional<QString>(error);
-    }
-    const platform::JobOutcome outcome = platform::StreamPrinter::print(
-        stream, *output,
-        [&](int page) {
-            showProgress(QStringLiteral("Writing page %1 of %2").arg(page).arg(stream.pageCount()),
-                         page * 100 / std::max(1, stream.pageCount()));
-            return !interrupted();
-        },
-        error);
-    output.reset();
-    cancelled = outcome == platform::JobOutcome::Aborted;
-    if (pdf && outcome != platform::JobOutcome::Completed) {
-        QFile::remove(partial);
-    } else if (pdf) {
-        QFile::remove(*pdf);
-        if (!QFile::rename(partial, *pdf)) {
-            QFile::remove(partial);
-            return QStringLiteral("Unable to write ") + *pdf;
-        }
-    }
-    if (outcome == platform::JobOutcome::Failed)
-        return error;
-    return std::nullopt;
 }
 
 int runLabels(const Arguments& arguments)
@@ -221,7 +173,7 @@ int runLabels(const Arguments& arguments)
     if (!stream || stream->pageCount() == 0)
         throw Failure{QStringLiteral("There are no records to print labels for.")};
     bool cancelled = false;
-    if (const auto failure = sendPages(*stream, setup, pdf, cancelled))
+    if (const auto failure = sendPages(*stream, setup, pdf, QStringLiteral("Quillpost"), cancelled))
         throw Failure{QStringLiteral("Label Print Failed! ") + *failure};
     if (cancelled) {
         printError(QStringLiteral("Label Print Canceled!"));

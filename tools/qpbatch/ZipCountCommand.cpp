@@ -4,56 +4,17 @@
 #include <QFile>
 
 #include "BatchCommands.h"
+#include "SendPages.h"
 #include "bulkmail/core/ZipCount.h"
 #include "bulkmail/core/ZipReport.h"
 #include "data/FilterQuery.h"
-#include "platform/print/PdfOutput.h"
 #include "platform/print/PrintJob.h"
 #include "platform/print/PrintSetup.h"
 #include "platform/print/PrinterService.h"
-#include "platform/print/StreamPrinter.h"
 #include "platform/system/ExceptionText.h"
 #include "xbase/Table.h"
 
 namespace qpbatch {
-
-namespace {
-
-// The count's pages sent to a PDF file or a printer; the error text when
-// they could not be.
-std::optional<QString> sendPages(const platform::PageStream& stream, platform::PrintSetup& setup,
-                                 const std::optional<QString>& pdf, bool& cancelled)
-{
-    std::unique_ptr<platform::PrinterOutput> output;
-    QString error;
-    if (pdf) {
-        output = std::make_unique<platform::PdfOutput>(*pdf, QLatin1String(bulkmail::kZipReportTitle), 1);
-    } else {
-        platform::OutputRequest request;
-        request.printer = setup.printerName();
-        request.title = QStringLiteral("Quillpost");
-        request.paper = setup.paper();
-        request.bin = setup.binName();
-        request.orientation = setup.orientation();
-        output = platform::PrinterService::current().openOutput(request, cancelled, error);
-        if (!output)
-            return cancelled ? std::nullopt : std::optional<QString>(error);
-    }
-    const platform::JobOutcome outcome = platform::StreamPrinter::print(
-        stream, *output,
-        [&](int page) {
-            showProgress(QStringLiteral("Printing page %1 of %2").arg(page).arg(stream.pageCount()),
-                         page * 100 / stream.pageCount());
-            return !interrupted();
-        },
-        error);
-    cancelled = outcome == platform::JobOutcome::Aborted;
-    if (outcome == platform::JobOutcome::Failed)
-        return error;
-    return std::nullopt;
-}
-
-}  // namespace
 
 int zipCountCommand(const QStringList& list)
 {
@@ -115,7 +76,7 @@ int zipCountCommand(const QStringList& list)
         return kCancelled;
     }
     bool cancelled = false;
-    if (const std::optional<QString> failure = sendPages(*stream, setup, pdf, cancelled)) {
+    if (const std::optional<QString> failure = sendPages(*stream, setup, pdf, QLatin1String(bulkmail::kZipReportTitle), cancelled)) {
         printError(QStringLiteral("Print Failed! ") + *failure);
         return kFailed;
     }
