@@ -17,7 +17,11 @@
 template <class T>
 void whenModal(std::function<void(T*)> act)
 {
-    auto* timer = new QTimer;
+    // Owned by the application and named, so that a wait whose window never
+    // came ends with its test (QtTestEnvironment) instead of acting on the
+    // next test's window with references to locals that are gone.
+    auto* timer = new QTimer(qApp);
+    timer->setObjectName(QStringLiteral("qp-when-modal"));
     timer->setInterval(10);
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
