@@ -26,7 +26,6 @@
 #include "data/FilterQuery.h"
 #include "platform/ui/CancelFlag.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -89,12 +88,3 @@ void BM_ZipCount(benchmark::State& state)
 BENCHMARK(BM_ZipCount)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
