@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
@@ -139,6 +140,66 @@ protected:
         TLabelSetupScreen::setLabelDesigner({});
     }
 
+    // The address file holds these records instead.
+    void replaceAddresses(const std::vector<Record>& records)
+    {
+        QDir data(home_.path() + QStringLiteral("DATA"));
+        for (const QString& name : data.entryList({QStringLiteral("add0001.*")}, QDir::Files))
+            data.remove(name);
+        makeAddressFile(dataPath("add0001.DBF"), records);
+    }
+
+    // A label "Names" printing each record's last name, on Avery 5160 with
+    // `across` labels a row.
+    void storeNamesLabel(int across = 3)
+    {
+        layout::LayoutSurface design;
+        auto name = std::make_unique<layout::TKPDLabel>();
+        name->setName(QStringLiteral("Name"));
+        name->setDataFieldDescript(QStringLiteral("Last Name"));
+        name->setBounds(0, 0, 150, 18);
+        design.add(std::move(name));
+        design.SaveObjectsToFile(sysdata() + QStringLiteral("BIN00001.L"));
+        LabelSetup names = labeltest::labelNamed(QStringLiteral("Names"), QStringLiteral("BIN00001.L"));
+        names.across = across;
+        labeltest::addLabelRow(names);
+    }
+
+    // qpbatch labels on a copy of the address file (the main window holds
+    // the file open alone); the PDF it wrote.
+    QString printWithQpbatch(const QStringList& options)
+    {
+        const QDir data(home_.path() + QStringLiteral("DATA"));
+        for (const QString& name : data.entryList({QStringLiteral("add0001.*")}, QDir::Files))
+            QFile::copy(data.filePath(name), home_.path() + QStringLiteral("copy") + name.mid(3));
+        const QString pdf = home_.path() + QStringLiteral("batch.pdf");
+        QProcess batch;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILLPOST_HOME"), home_.path());
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        batch.setProcessEnvironment(environment);
+        batch.setProcessChannelMode(QProcess::MergedChannels);
+        batch.start(QStringLiteral(QP_QPBATCH), QStringList{"labels", "--file", home_.path() + "copy0001.DBF",
+                                                            "--label", "Names", "--pdf", pdf} + options);
+        EXPECT_TRUE(batch.waitForFinished(60'000));
+        EXPECT_EQ(batch.exitCode(), 0) << batch.readAll().toStdString();
+        return pdf;
+    }
+
+    // What the print leaves of the main window's table.
+    struct TableView {
+        uint32_t record;
+        QString query;
+        QString order;
+        int engineOrder;
+        bool operator==(const TableView&) const = default;
+    };
+    TableView tableView() const
+    {
+        platform::DataTable& table = window_->TableQPW();
+        return {table.recNo(), table.query(), window_->CurrentOrder(), table.engine()->order()};
+    }
+
     platform::ScriptedPrinterService printers_;
     std::vector<LabelDesignRequest> given_;
 };
@@ -146,6 +207,41 @@ protected:
 void click(QWidget* window, const char* name)
 {
     child<QPushButton>(window, name)->click();
+}
+
+// Plays the user at the status window of a print: with `cancel`, presses
+// Cancel once the first page is being printed; when the job has ended,
+// keeps its outcome text and presses "Ok".
+void whenStatusWindow(QString& outcome, bool cancel = false)
+{
+    whenModal<labels::TLabelPrinter>([&outcome, cancel](labels::TLabelPrinter* status) {
+        auto* poll = new QTimer(status);
+        QObject::connect(poll, &QTimer::timeout, status, [&outcome, status, poll, cancel]() mutable {
+            auto* button = status->findChild<QPushButton*>(QStringLiteral("CancelButton"));
+            if (cancel && status->findChild<QLabel*>(QStringLiteral("RStatusLabel"))->text().contains("Printing Page")) {
+                cancel = false;
+                button->click();
+            }
+            if (button->text() != QLatin1String("Ok"))
+                return;
+            poll->stop();
+            outcome = status->statusText();
+            button->click();
+        });
+        poll->start(0);
+    });
+}
+
+// Accepts the position and copies dialog as it opens.
+void acceptPositions()
+{
+    whenModal<labels::TSelectSpecificLabels>(
+        [](labels::TSelectSpecificLabels* dialog) { child<QPushButton>(dialog, "OKButton")->click(); });
+}
+
+QStringList words(const QString& text)
+{
+    return text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
 }
 
 // Answers the layout question with the template list or manual entry.
@@ -734,25 +830,10 @@ TEST_F(LabelWindowTest, PrintingIsRefusedForSheetsWithoutPositionsOrWithTooManyA
 
 TEST_F(LabelWindowTest, TheWindowAndQpbatchPrintTheSamePages)
 {
-    // A label printing each record's last name, and a copy of the address
-    // file for qpbatch (the main window holds the file open alone).
-    {
-        layout::LayoutSurface design;
-        auto name = std::make_unique<layout::TKPDLabel>();
-        name->setName(QStringLiteral("Name"));
-        name->setDataFieldDescript(QStringLiteral("Last Name"));
-        name->setBounds(0, 0, 150, 18);
-        design.add(std::move(name));
-        design.SaveObjectsToFile(sysdata() + QStringLiteral("BIN00001.L"));
-    }
-    labeltest::addLabelRow(labeltest::labelNamed(QStringLiteral("Names"), QStringLiteral("BIN00001.L")));
-    const QDir data(home_.path() + QStringLiteral("DATA"));
-    for (const QString& name : data.entryList({QStringLiteral("add0001.*")}, QDir::Files))
-        QFile::copy(data.filePath(name), home_.path() + QStringLiteral("copy") + name.mid(3));
+    storeNamesLabel();
     const QString fromWindow = home_.path() + QStringLiteral("window.pdf");
-    const QString fromBatch = home_.path() + QStringLiteral("batch.pdf");
-
     user_.answerFile(fromWindow);
+    QString outcome;
     inLabelWindow([&](TLabelSetupScreen* window) {
         child<QRadioButton>(window, "rbQAll")->click();
         whenModal<labels::TSelectSpecificLabels>([](labels::TSelectSpecificLabels* dialog) {
@@ -761,43 +842,113 @@ TEST_F(LabelWindowTest, TheWindowAndQpbatchPrintTheSamePages)
             child<QPushButton>(dialog, "OKButton")->click();
         });
         // The status window stays until "Ok" once the job has ended.
-        whenModal<labels::TLabelPrinter>([](labels::TLabelPrinter* status) {
-            auto* poll = new QTimer(status);
-            QObject::connect(poll, &QTimer::timeout, status, [status, poll] {
-                auto* button = status->findChild<QPushButton*>(QStringLiteral("CancelButton"));
-                if (button->text() != QLatin1String("Ok"))
-                    return;
-                poll->stop();
-                EXPECT_EQ(status->statusText(), "Label Print Completed!");
-                button->click();
-            });
-            poll->start(10);
-        });
+        whenStatusWindow(outcome);
         child<QPushButton>(window, "PrintNow")->click();
     });
+    EXPECT_EQ(outcome, "Label Print Completed!");
 
     // The same job: the records in the main window's order.
-    QStringList arguments = {"labels", "--file", home_.path() + "copy0001.DBF", "--label", "Names",
-                             "--start-position", "2", "--copies", "2", "--pdf", fromBatch};
+    QStringList options = {"--start-position", "2", "--copies", "2"};
     if (!window_->CurrentOrder().isEmpty())
-        arguments += {"--order", window_->CurrentOrder()};
-    QProcess batch;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUILLPOST_HOME"), home_.path());
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    batch.setProcessEnvironment(environment);
-    batch.setProcessChannelMode(QProcess::MergedChannels);
-    batch.start(QStringLiteral(QP_QPBATCH), arguments);
-    ASSERT_TRUE(batch.waitForFinished(60'000));
-    ASSERT_EQ(batch.exitCode(), 0) << batch.readAll().toStdString();
+        options += {"--order", window_->CurrentOrder()};
+    const QString fromBatch = printWithQpbatch(options);
 
     ASSERT_TRUE(QFile::exists(fromWindow));
     EXPECT_EQ(pdfPageCount(fromWindow), pdfPageCount(fromBatch));
     EXPECT_EQ(pdfPageSize(fromWindow), pdfPageSize(fromBatch));
     const QString text = pdfText(fromWindow);
     EXPECT_EQ(text, pdfText(fromBatch));
-    EXPECT_EQ(text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts),
-              (QStringList{"Jones", "Jones", "Smith", "Smith"}));
+    EXPECT_EQ(words(text), (QStringList{"Jones", "Jones", "Smith", "Smith"}));
+}
+
+TEST_F(LabelWindowTest, APresortedPrintGoesGroupByGroupAfterSeparatorsAndGivesTheTableBack)
+{
+    // Ten records of 60601 (a 5-digit group), ten of 123xx (a 3-digit
+    // group) and two of 60614 (the Chicago ADC), mixed in the file.
+    std::vector<Record> records;
+    for (int i = 1; i <= 10; ++i) {
+        const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        records.push_back({{"LNAME", "Three" + n}, {"ZIP", i <= 5 ? "12345" : "12399-0001"}, {"CITY", "Albany"}});
+        records.push_back({{"LNAME", "Five" + n}, {"ZIP", "60601"}, {"CITY", "Chicago"}});
+        if (i <= 2)
+            records.push_back({{"LNAME", "Adc" + n}, {"ZIP", "60614"}, {"CITY", "Chicago"}});
+    }
+    replaceAddresses(records);
+    // One label a row: the PDF's text reads in print order.
+    storeNamesLabel(1);
+    start();
+    window_->SetCurrentOrder(QStringLiteral("LNAME"));
+    window_->filterState().QueryValues[data::qvCity] = QStringLiteral("Chicago");
+    window_->ApplyFilter();
+    window_->TableQPW().first();
+    window_->TableQPW().next();
+    const TableView before = tableView();
+
+    const QString fromWindow = home_.path() + QStringLiteral("window.pdf");
+    user_.answerFile(fromWindow);
+    QString outcome;
+    inLabelWindow([&](TLabelSetupScreen* window) {
+        child<QRadioButton>(window, "rbQAll")->click();
+        child<QCheckBox>(window, "PresortCheck")->setChecked(true);
+        acceptPositions();
+        whenStatusWindow(outcome);
+        child<QPushButton>(window, "PrintNow")->click();
+    });
+
+    EXPECT_EQ(told(user_), QStringList{"Labels will print/preview in the following order:\r\n"
+                                       "  1. 5-Digit presort\r\n  2. 3-Digit presort\r\n  3. ADC presort"});
+    EXPECT_EQ(labeltest::readFile(home_.path() + QStringLiteral("PRESORT.PSL")),
+              "** 5-digit 60601\r\n60601\r\n** 3-digit 123\r\n12345\r\n12399\r\n** ADC CHICAGO IL 606\r\n60614\r\n");
+    EXPECT_EQ(outcome, "Label Print Completed!");
+    QStringList expected = {"**", "5-digit", "60601"};
+    for (int i = 1; i <= 10; ++i)
+        expected << QStringLiteral("Five%1").arg(i, 2, 10, QLatin1Char('0'));
+    expected += {"**", "3-digit", "123"};
+    for (int i = 1; i <= 10; ++i)
+        expected << QStringLiteral("Three%1").arg(i, 2, 10, QLatin1Char('0'));
+    expected += {"**", "ADC", "CHICAGO", "IL", "606", "Adc01", "Adc02"};
+    const QString text = pdfText(fromWindow);
+    EXPECT_EQ(words(text), expected);
+    EXPECT_EQ(pdfPageCount(fromWindow), 3);  // 25 labels, 10 a sheet
+    EXPECT_TRUE(tableView() == before);
+
+    // qpbatch prints the same pages for the same job.
+    const QString fromBatch = printWithQpbatch({"--presort"});
+    EXPECT_EQ(pdfText(fromBatch), text);
+    EXPECT_EQ(pdfPageCount(fromBatch), 3);
+}
+
+TEST_F(LabelWindowTest, CancellingAPrintLeavesNoPdfAndGivesTheTableBack)
+{
+    std::vector<Record> records;
+    for (int i = 0; i < 600; ++i)
+        records.push_back({{"LNAME", QStringLiteral("Person%1").arg(i)}, {"ZIP", "60601"}});
+    replaceAddresses(records);
+    storeNamesLabel();
+    start();
+    window_->SetCurrentOrder(QStringLiteral("LNAME"));
+    window_->TableQPW().last();
+    const TableView before = tableView();
+
+    const QString pdf = home_.path() + QStringLiteral("labels.pdf");
+    user_.answerFile(pdf);
+    user_.answerYes();  // "Cancel Label Printing?"
+    QString outcome;
+    inLabelWindow([&](TLabelSetupScreen* window) {
+        child<QRadioButton>(window, "rbQAll")->click();
+        acceptPositions();
+        whenStatusWindow(outcome, true);
+        child<QPushButton>(window, "PrintNow")->click();
+    });
+
+    EXPECT_EQ(outcome, "Label Print Canceled!");
+    EXPECT_EQ(user_.messageTexts(), QStringList{"Cancel Label Printing?"});
+    EXPECT_EQ(user_.pendingAnswers(), 0);
+    EXPECT_TRUE(user_.problems().isEmpty()) << user_.problems().join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(QDir(home_.path()).entryList({QStringLiteral("*.pdf*"), QStringLiteral("*.part")}, QDir::Files),
+              QStringList{});
+    EXPECT_TRUE(tableView() == before);
 }
 
 // Last: its wait for a window that never opens outlives it.
