@@ -8,17 +8,24 @@
 #
 # Usage: compare.sh BUILD_DIR [RECORDS]     (RECORDS: 10000 unless given)
 #   GLABELS_ONE_CALL=0 leaves out glabels' one-call run (minutes at 10,000).
-# BUILD_DIR must hold qpbatch and the benchmarks (make bench); this script
-# builds nothing. glabels-3-batch and pdfunite come from the Debian packages
+# BUILD_DIR is a build folder holding qpbatch and glabels_job_files
+# (`cmake --build BUILD_DIR --target glabels_job_files` builds both, and so
+# does `make bench` in build-bench); this script builds nothing. glabels-3-batch and pdfunite come from the Debian packages
 # glabels, glabels-data and poppler-utils; without them only our side runs.
 #
 # Targets at 10,000 records: at least 60x faster than glabels' one call, at
 # least 4x faster than its chunked work-around (chunked.sh), with a fraction
 # of its memory.
 #
-# Measured 2026-12-13, 10,000 records, 2 cores shared with four other builds
-# and test runs (load average 3-4), RelWithDebInfo, one run each:
-#   (see README.md beside this script for the table)
+# Measured 2026-12-13, 10,000 records, one run each, RelWithDebInfo build,
+# 2 cores shared with other builds and test runs (load average 7.6 at the
+# start, 3.4 at the end); wall s / CPU s / peak MB, then ours x times:
+#   address  qpbatch labels      1.62 /   0.86 /   42
+#            glabels one call  253.53 / 118.37 / 3675   156x wall (target 60x: met), 138x CPU, 1/87 memory
+#            glabels chunked    20.69 /  12.49 /   73    13x wall (target 4x: met),   15x CPU, 1/1.7 memory
+#   postnet  qpbatch labels      1.88 /   1.25 /   66
+#            glabels one call  215.22 / 124.14 / 3675   114x wall (target 60x: met),  99x CPU, 1/56 memory
+#            glabels chunked    25.38 /  21.01 /   75    14x wall (target 4x: met),   17x CPU, 1/1.1 memory
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -48,12 +55,30 @@ fi
 mkdir -p "$QUILLPOST_HOME/sysdata"
 cp "$sysdata"/LBLTPL.* "$QUILLPOST_HOME/sysdata/"
 
-# The records: one CSV for both programs; ours imported into an address file.
+# The records: one CSV for both programs. Ours is imported into an address
+# file, which holds Windows-1252: the few letters it has not (ř, Ł, ...) are
+# given without their accents there, so that no record is left out.
 python3 "$here/gen_csv.py" "$records" "$work/addr.csv"
+python3 - "$work/addr.csv" "$work/addr-1252.csv" <<'PY'
+import sys, unicodedata
+def plain(c):
+    try:
+        c.encode("cp1252")
+        return c
+    except UnicodeEncodeError:
+        base = "".join(b for b in unicodedata.normalize("NFKD", c) if not unicodedata.combining(b))
+        return {"Ł": "L", "ł": "l"}.get(c, base if base.isascii() and base else "?")
+text = open(sys.argv[1], encoding="utf-8").read()
+open(sys.argv[2], "w", encoding="utf-8").write("".join(plain(c) for c in text))
+PY
 "$jobfiles" "$QUILLPOST_HOME"
-"$qpbatch" import --file "$QUILLPOST_HOME/ADDR.DBF" --csv "$work/addr.csv" \
+imported=$("$qpbatch" import --file "$QUILLPOST_HOME/ADDR.DBF" --csv "$work/addr-1252.csv" \
     --map FNAME=FIRST --map LNAME=LAST --map ORG=COMPANY --map STREET=ADDRESS \
-    --map CITY=CITY --map STATE=STATE --map ZIP=ZIP >/dev/null
+    --map CITY=CITY --map STATE=STATE --map ZIP=ZIP)
+case $imported in
+*"Imported $records records."*) ;;
+*) echo "compare.sh: the import did not take every record: $imported" >&2; exit 1 ;;
+esac
 pages_expected=$(( (records + 29) / 30 ))
 
 pages_of() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ { print $2 }'; }
@@ -97,20 +122,23 @@ done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The table: each glabels run beside ours, with how many times ours is
-# faster (wall) and lighter (peak memory).
+# faster (wall, and CPU, which a loaded machine disturbs less) and lighter
+# (peak memory), and the wall-time target.
 echo
-printf '%-8s %-9s %-26s %8s %8s %8s %7s %7s\n' records variant run wall_s cpu_s peak_MB x_wall x_mem
+printf '%-8s %-9s %-24s %8s %8s %8s %7s %7s %7s  %s\n' \
+    records variant run wall_s cpu_s peak_MB x_wall x_cpu x_mem target
 for variant in address postnet; do
     read -r our_wall our_cpu our_peak <"$work/qpbatch-$variant.time"
-    printf '%-8s %-9s %-26s %8s %8s %8s\n' "$records" $variant "qpbatch labels" "$our_wall" "$our_cpu" "$our_peak"
+    printf '%-8s %-9s %-24s %8s %8s %8s\n' "$records" $variant "qpbatch labels" "$our_wall" "$our_cpu" "$our_peak"
     for run in one-call chunked; do
         [ -f "$work/$run-$variant.time" ] || continue
         read -r wall cpu peak <"$work/$run-$variant.time"
-        label="glabels-3-batch $run"
-        [ $run = chunked ] && label="glabels chunked by 990"
-        awk -v r="$records" -v v=$variant -v l="$label" -v w="$wall" -v c="$cpu" -v p="$peak" \
-            -v ow="$our_wall" -v op="$our_peak" 'BEGIN {
-                printf "%-8s %-9s %-26s %8s %8s %8s %6.1fx %6.1fx\n", r, v, l, w, c, p,
-                       w / (ow > 0 ? ow : 0.01), p / (op > 0 ? op : 1) }'
+        if [ $run = one-call ]; then label="glabels-3-batch, one call" target=60; else label="glabels, chunked by 990" target=4; fi
+        awk -v r="$records" -v v=$variant -v l="$label" -v w="$wall" -v c="$cpu" -v p="$peak" -v t=$target \
+            -v ow="$our_wall" -v oc="$our_cpu" -v op="$our_peak" 'BEGIN {
+                x = w / (ow > 0 ? ow : 0.01)
+                verdict = (x >= t) ? "met" : "MISSED"
+                printf "%-8s %-9s %-24s %8s %8s %8s %6.1fx %6.1fx %6.1fx  >= %dx %s\n", r, v, l, w, c, p,
+                       x, c / (oc > 0 ? oc : 0.01), p / (op > 0 ? op : 1), t, verdict }'
     done
 done
