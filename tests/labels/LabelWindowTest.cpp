@@ -921,7 +921,7 @@ TEST_F(LabelWindowTest, APresortedPrintGoesGroupByGroupAfterSeparatorsAndGivesTh
 TEST_F(LabelWindowTest, CancellingAPrintLeavesNoPdfAndGivesTheTableBack)
 {
     std::vector<Record> records;
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < 2000; ++i)
         records.push_back({{"LNAME", QStringLiteral("Person%1").arg(i)}, {"ZIP", "60601"}});
     replaceAddresses(records);
     storeNamesLabel();
