@@ -15,7 +15,9 @@
 #include "data/SystemTableLayouts.h"
 #include "data/SystemTables.h"
 #include "labels/LabelSetup.h"
+#include "layout/Kpdlabel.h"
 #include "layout/Kplabel.h"
+#include "layout/LayoutSurface.h"
 #include "layout/TKLabelObjectFiler.h"
 #include "platform/db/DataTable.h"
 
@@ -94,6 +96,22 @@ inline labels::LabelSetup labelNamed(const QString& description, const QString& 
     labels::LabelSetup setup = labels::newLabelDefaults(description);
     setup.binary = binary;
     return setup;
+}
+
+// A label "Names" printing each record's last name (layout BIN00001.L), on
+// Avery 5160 with `across` labels a row.
+inline void storeNamesLabel(int across = 3)
+{
+    layout::LayoutSurface design;
+    auto name = std::make_unique<layout::TKPDLabel>();
+    name->setName(QStringLiteral("Name"));
+    name->setDataFieldDescript(QStringLiteral("Last Name"));
+    name->setBounds(0, 0, 150, 18);
+    design.add(std::move(name));
+    design.SaveObjectsToFile(sysdata() + QStringLiteral("BIN00001.L"));
+    labels::LabelSetup names = labelNamed(QStringLiteral("Names"), QStringLiteral("BIN00001.L"));
+    names.across = across;
+    addLabelRow(names);
 }
 
 // A row written field by field as another tool might have written it.

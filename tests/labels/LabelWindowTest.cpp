@@ -33,8 +33,6 @@
 #include "layout/Klpanel.h"
 #include "labels/TSelectSpecificLabels.h"
 #include "labels/TLabelPrinter.h"
-#include "layout/Kpdlabel.h"
-#include "layout/LayoutSurface.h"
 #include "platform/print/PreviewView.h"
 #include "reports/qpprevue.h"
 #include "platform/PrintTestSupport.h"
@@ -147,22 +145,6 @@ protected:
         for (const QString& name : data.entryList({QStringLiteral("add0001.*")}, QDir::Files))
             data.remove(name);
         makeAddressFile(dataPath("add0001.DBF"), records);
-    }
-
-    // A label "Names" printing each record's last name, on Avery 5160 with
-    // `across` labels a row.
-    void storeNamesLabel(int across = 3)
-    {
-        layout::LayoutSurface design;
-        auto name = std::make_unique<layout::TKPDLabel>();
-        name->setName(QStringLiteral("Name"));
-        name->setDataFieldDescript(QStringLiteral("Last Name"));
-        name->setBounds(0, 0, 150, 18);
-        design.add(std::move(name));
-        design.SaveObjectsToFile(sysdata() + QStringLiteral("BIN00001.L"));
-        LabelSetup names = labeltest::labelNamed(QStringLiteral("Names"), QStringLiteral("BIN00001.L"));
-        names.across = across;
-        labeltest::addLabelRow(names);
     }
 
     // qpbatch labels on a copy of the address file (the main window holds
@@ -818,8 +800,7 @@ TEST_F(LabelWindowTest, PrintingIsRefusedForSheetsWithoutPositionsOrWithTooManyA
         // "Huge" first in description order: refused before the dialog opens.
         child<QPushButton>(window, "PrintNow")->click();
         window->labelTable().next();
-        whenModal<labels::TSelectSpecificLabels>(
-            [](labels::TSelectSpecificLabels* dialog) { child<QPushButton>(dialog, "OKButton")->click(); });
+        acceptPositions();
         child<QPushButton>(window, "PrintNow")->click();
     });
     const QStringList texts = told(user_);
@@ -830,7 +811,7 @@ TEST_F(LabelWindowTest, PrintingIsRefusedForSheetsWithoutPositionsOrWithTooManyA
 
 TEST_F(LabelWindowTest, TheWindowAndQpbatchPrintTheSamePages)
 {
-    storeNamesLabel();
+    labeltest::storeNamesLabel();
     const QString fromWindow = home_.path() + QStringLiteral("window.pdf");
     user_.answerFile(fromWindow);
     QString outcome;
@@ -875,7 +856,7 @@ TEST_F(LabelWindowTest, APresortedPrintGoesGroupByGroupAfterSeparatorsAndGivesTh
     }
     replaceAddresses(records);
     // One label a row: the PDF's text reads in print order.
-    storeNamesLabel(1);
+    labeltest::storeNamesLabel(1);
     start();
     window_->SetCurrentOrder(QStringLiteral("LNAME"));
     window_->filterState().QueryValues[data::qvCity] = QStringLiteral("Chicago");
@@ -924,7 +905,7 @@ TEST_F(LabelWindowTest, CancellingAPrintLeavesNoPdfAndGivesTheTableBack)
     for (int i = 0; i < 2000; ++i)
         records.push_back({{"LNAME", QStringLiteral("Person%1").arg(i)}, {"ZIP", "60601"}});
     replaceAddresses(records);
-    storeNamesLabel();
+    labeltest::storeNamesLabel();
     start();
     window_->SetCurrentOrder(QStringLiteral("LNAME"));
     window_->TableQPW().last();

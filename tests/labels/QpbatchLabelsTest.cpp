@@ -9,8 +9,6 @@
 #include <QTemporaryDir>
 
 #include "LabelTestSupport.h"
-#include "layout/Kpdlabel.h"
-#include "layout/LayoutSurface.h"
 #include "data/AddressFile.h"
 #include "data/NewFieldLengths.h"
 #include "xbase/Table.h"
@@ -69,19 +67,6 @@ protected:
                 QString::fromLocal8Bit(process.readAll())};
     }
 
-    // A label "Names" (3 x 10 on letter paper) printing the last name.
-    void storeNameLabel()
-    {
-        layout::LayoutSurface design;
-        auto name = std::make_unique<layout::TKPDLabel>();
-        name->setName(QStringLiteral("Name"));
-        name->setDataFieldDescript(QStringLiteral("Last Name"));
-        name->setBounds(0, 0, 150, 18);
-        design.add(std::move(name));
-        design.SaveObjectsToFile(labeltest::sysdata() + QStringLiteral("BIN00001.L"));
-        labeltest::addLabelRow(labeltest::labelNamed(QStringLiteral("Names"), QStringLiteral("BIN00001.L")));
-    }
-
     // The words of the labels, row by row of the sheet.
     static QStringList words(const QString& pdf)
     {
@@ -102,7 +87,7 @@ protected:
 
 TEST_F(QpbatchLabels, PrintsTheStoredLabelOfEachRecordToAPdf)
 {
-    storeNameLabel();
+    labeltest::storeNamesLabel();
     const QString pdf = home_ + QStringLiteral("labels.pdf");
     struct Case {
         const char* what;
@@ -142,7 +127,7 @@ TEST_F(QpbatchLabels, PrintsTheStoredLabelOfEachRecordToAPdf)
 
 TEST_F(QpbatchLabels, FailsClearlyAndLeavesNoPdf)
 {
-    storeNameLabel();
+    labeltest::storeNamesLabel();
     labeltest::addLabelRow(labeltest::labelNamed(QStringLiteral("Lost"), QStringLiteral("BIN00002.L")));
     labeltest::writeFile(home_ + QStringLiteral("BAD.L"), "not a layout");
     const QString pdf = home_ + QStringLiteral("labels.pdf");
