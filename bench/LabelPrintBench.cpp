@@ -28,7 +28,6 @@
 #include "platform/print/PrintJob.h"
 #include "platform/print/PrintSetup.h"
 #include "platform/print/PrinterService.h"
-#include "platform/print/StreamPrinter.h"
 #include "xbase/Table.h"
 
 #include <QApplication>
@@ -40,6 +39,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -49,6 +49,15 @@ double peakMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// User and system time of the process so far.
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void makeAddresses(const QString& path, int count)
@@ -103,6 +112,7 @@ int main(int argc, char** argv)
     const QString layoutPath = makeLayout(dir.filePath(QStringLiteral("BIN00001.L")));
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     const double before = peakMegabytes();
+    const double processorBefore = processorSeconds();
 
     QElapsedTimer clock;
     clock.start();
@@ -134,29 +144,21 @@ int main(int argc, char** argv)
     run.sheet = sheet;
     labels::LabelPrinter printer(surface, table, run);
     platform::PrintJob job(setup);
-    job.setOutput(platform::JobOutput::Stream);
+    job.setOutput(platform::JobOutput::Printer);
+    job.setPrinterOutput(std::make_unique<platform::PdfOutput>(pdf, QStringLiteral("Quillpost"), 1));
     job.setOnPrint([&](platform::PrintJob& j) { printer.PrintLabels(j); });
     labels::setUpLabelPaper(job, sheet);
     const platform::JobOutcome outcome = job.execute();
-    const auto stream = job.takeStream();
-    const double recorded = double(clock.elapsed()) / 1000.0;
-    if (outcome != platform::JobOutcome::Completed || !stream) {
+    const double wall = double(clock.elapsed()) / 1000.0;
+    if (outcome != platform::JobOutcome::Completed) {
         std::fprintf(stderr, "job failed: %s\n", qPrintable(job.errorText()));
         return 1;
     }
-    platform::PdfOutput output(pdf, QStringLiteral("Quillpost"), 1);
-    QString error;
-    if (platform::StreamPrinter::print(*stream, output, [](int) { return true; }, error) !=
-        platform::JobOutcome::Completed) {
-        std::fprintf(stderr, "PDF failed: %s\n", qPrintable(error));
-        return 1;
-    }
-    const double wall = double(clock.elapsed()) / 1000.0;
     if (qEnvironmentVariableIsSet("QP_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("QP_KEEP_PDF"));
-    std::printf("%d labels, %d pages: walk and stream %.2f s, with PDF %.2f s wall; stream %.1f MB; "
-                "peak %.0f MB (%.0f MB before the job); PDF %.1f MB\n",
-                printer.labelsPrinted(), stream->pageCount(), recorded, wall, double(stream->memoryBytes()) / 1e6,
-                peakMegabytes(), before, double(QFileInfo(pdf).size()) / 1e6);
+    std::printf("%d labels, %d pages to PDF: %.2f s wall, %.2f s processor; peak %.0f MB (%.0f MB before the "
+                "job); PDF %.1f MB\n",
+                printer.labelsPrinted(), job.canvas().pagesRecorded(), wall, processorSeconds() - processorBefore, peakMegabytes(),
+                before, double(QFileInfo(pdf).size()) / 1e6);
     return 0;
 }

@@ -14,10 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "PrintTestSupport.h"
 #include "platform/print/PagePainter.h"
+#include "platform/print/PdfOutput.h"
 #include "platform/print/PrintDemo.h"
+#include "platform/print/StreamPrinter.h"
 
 using namespace platform;
 
@@ -165,6 +168,82 @@ TEST_F(PrintPdfTest, CopiesRepeatThePagesOfAPdfAndGoToAPrinterAsACount)
     EXPECT_EQ(world_.user().shown().size(), 1u);
 }
 
+// Pages sent as the job goes make the same PDF as the whole recorded stream
+// sent at the end: the same pages, sizes, text and order, copies included.
+TEST_F(PrintPdfTest, PagesSentAsTheJobGoesMakeTheSamePdfAsTheWholeStream)
+{
+    job_.setOnPrint([](PrintJob& job) {
+        ReportCanvas& c = job.canvas();
+        for (int page = 1; page <= 3; ++page) {
+            if (page > 1)
+                c.newPage();
+            c.setFont(ReportFont{QStringLiteral("Arial"), 20});
+            c.home();
+            c.print(QStringLiteral("Numbered page %1").arg(page));
+            c.rectangle(1, 2, 3, 2.5 + page);
+            job.setup().setOrientation(page == 1 ? Orientation::Landscape : Orientation::Portrait);
+        }
+    });
+    job_.setCopies(2);
+    const QString streamed = world_.path(QStringLiteral("streamed.pdf"));
+    world_.user().answerFile(streamed);
+    ASSERT_EQ(job_.execute(), JobOutcome::Completed) << job_.errorText().toStdString();
+
+    job_.setOutput(JobOutput::Stream);
+    ASSERT_EQ(job_.execute(), JobOutcome::Completed);
+    const std::shared_ptr<PageStream> stream = job_.takeStream();
+    ASSERT_TRUE(stream);
+    const QString held = world_.path(QStringLiteral("held.pdf"));
+    PdfOutput output(held, job_.title(), 2);
+    QString error;
+    ASSERT_EQ(StreamPrinter::print(*stream, output, nullptr, error), JobOutcome::Completed) << error.toStdString();
+
+    ASSERT_EQ(pdfPageCount(streamed), 6);
+    EXPECT_EQ(pdfPageCount(held), 6);
+    for (int page = 1; page <= 6; ++page)
+        EXPECT_EQ(pdfPageSize(streamed, page), pdfPageSize(held, page)) << page;
+    EXPECT_EQ(pdfPageSize(streamed, 2), QStringLiteral("792 x 612"));
+    const QString text = pdfText(streamed);
+    EXPECT_EQ(text, pdfText(held));
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 6);
+    for (int page = 0; page < 6; ++page)
+        EXPECT_EQ(pages[page].trimmed(), QStringLiteral("Numbered page %1").arg(page % 3 + 1));
+}
+
+// A printer that fails part-way: the job stops drawing, ends Failed with the
+// printer's words, and no PDF is left.
+TEST_F(PrintPdfTest, AnOutputThatFailsPartWayFailsTheJobAndLeavesNoFile)
+{
+    class FailingAtPage : public PdfOutput {
+    public:
+        FailingAtPage(const QString& path, int page) : PdfOutput(path, QStringLiteral("Quillpost"), 1), page_(page) {}
+        bool newPage(const QSizeF& size) override { return ++pages_ < page_ && PdfOutput::newPage(size); }
+        QString error() const override { return QStringLiteral("The printer ran out of paper."); }
+
+    private:
+        int page_;
+        int pages_ = 1;
+    };
+    const QString pdf = world_.path(QStringLiteral("failing.pdf"));
+    job_.setPrinterOutput(std::make_unique<FailingAtPage>(pdf, 3));
+    int pagesDrawn = 0;
+    job_.setOnPrint([&](PrintJob& job) {
+        for (int page = 1; page <= 10 && !job.aborted(); ++page) {
+            if (page > 1)
+                job.canvas().newPage();
+            job.canvas().print(QStringLiteral("Numbered page %1").arg(page));
+            pagesDrawn = page;
+        }
+    });
+    EXPECT_EQ(job_.execute(), JobOutcome::Failed);
+    EXPECT_EQ(job_.errorText(), QStringLiteral("The printer ran out of paper."));
+    EXPECT_FALSE(job_.aborted());
+    EXPECT_EQ(pagesDrawn, 4);  // page 3 fails as it is sent, when page 4 begins; the loop stops there
+    EXPECT_EQ(QDir(world_.path(QString())).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(world_.user().shown().empty());  // no file dialog for an output given to the job
+}
+
 TEST_F(PrintPdfTest, AJobThatDrawsNothingWritesNoFile)
 {
     const QString pdf = world_.path(QStringLiteral("empty.pdf"));
@@ -193,30 +272,45 @@ TEST_F(PrintPdfTest, AnAbortedJobLeavesNoFileAndSparesAnOldOne)
     });
     EXPECT_EQ(job_.execute(), JobOutcome::Aborted);
 
-    // Aborted while the pages are sent: the second page is being written
-    // when Cancel is seen.
-    world_.user().answerFile(pdf);
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (job_.statusText() == QStringLiteral("Page 2"))
-            job_.abort();
-    });
+    // Aborted once pages have gone to the file: Cancel is seen as page 3 is
+    // sent while the job runs, or as its last page is sent after its handler.
+    const struct {
+        const char* what;
+        const char* cancelAt;
+        bool watchFromStart;
+    } moments[] = {
+        {"while the job runs", "Page 3", true},
+        {"as the last page is sent", "Page 5", false},
+    };
     job_.setStatusFormat(QStringLiteral("Page %p"));
     job_.setOnNewPage(nullptr);
-    auto print = [this](ReportCanvas& c) {
-        for (int page = 1; page <= 5; ++page) {
-            if (page > 1)
-                c.newPage();
-            c.print(QStringLiteral("Numbered page %1").arg(page));
-        }
-    };
-    job_.setOnPrint([&](PrintJob& job) {
-        print(job.canvas());
-        watch.start(0);  // from now on, only the sending of pages handles events
-    });
-    EXPECT_EQ(job_.execute(), JobOutcome::Aborted);
-    EXPECT_TRUE(job_.aborted());
-    EXPECT_EQ(job_.takeStream(), nullptr);
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        world_.user().answerFile(pdf);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (job_.statusText() == QLatin1String(moment.cancelAt))
+                job_.abort();
+        });
+        int pagesDrawn = 0;
+        job_.setOnPrint([&](PrintJob& job) {
+            if (moment.watchFromStart)
+                watch.start(0);
+            ReportCanvas& c = job.canvas();
+            for (int page = 1; page <= 5 && !job.aborted(); ++page) {
+                if (page > 1)
+                    c.newPage();
+                c.print(QStringLiteral("Numbered page %1").arg(page));
+                pagesDrawn = page;
+            }
+            watch.start(0);  // from now on, only the sending of the last page handles events
+        });
+        EXPECT_EQ(job_.execute(), JobOutcome::Aborted);
+        EXPECT_TRUE(job_.aborted());
+        EXPECT_EQ(job_.takeStream(), nullptr);
+        // Page 3 had begun when Cancel was seen; the loop stopped there.
+        EXPECT_EQ(pagesDrawn, moment.watchFromStart ? 3 : 5);
+    }
 
     QFile old(pdf);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));

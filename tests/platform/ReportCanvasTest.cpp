@@ -8,9 +8,14 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
 
 #include "PrintTestSupport.h"
 #include "platform/print/PageItems.h"
+#include "platform/print/PagePainter.h"
 #include "platform/print/PrintJob.h"
 
 using namespace platform;
@@ -410,3 +415,92 @@ TEST(ReportCanvasAlone, RecordsOnlyBetweenBeginAndEndAndStartsEachRecordingAfres
 }
 
 }  // namespace
+
+namespace {
+
+// Three pages whose state (pen, brush, font, a picture) is set on one page
+// and used again on the next without being set there.
+void drawSamplePages(ReportCanvas& canvas, PrintSetup& setup)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    canvas.setFont(ReportFont{QStringLiteral("Arial"), 14, true});
+    canvas.home();
+    canvas.setPen(Qt::red, PenStyle::Dash, PenWidth::devicePixels(3));
+    canvas.setBrush(Qt::green, BrushStyle::Cross);
+    canvas.print(QStringLiteral("first page"));
+    canvas.rectangle(1, 1, 3, 2);
+    canvas.stretchBitmap(QRectF(4, 1, 1, 1), picture);
+    canvas.newPage();
+    canvas.print(QStringLiteral("second page, the same font"));
+    canvas.ellipse(1, 3, 3, 4);
+    canvas.stretchBitmap(QRectF(4, 3, 1, 1), picture);
+    setup.setOrientation(Orientation::Landscape);
+    canvas.newPage();
+    canvas.line(0.5, 0.5, 10, 7);
+    canvas.setFont(ReportFont{QStringLiteral("Times New Roman"), 30});
+    canvas.textRect(QRectF(2, 2, 2, 1), 2, 2, QStringLiteral("clipped to its box"));
+    setup.setOrientation(Orientation::Portrait);
+}
+
+QImage pageImage(const PageStream& stream, int index)
+{
+    constexpr int dpi = 40;
+    const PageStream::Page& page = stream.page(index);
+    QImage image(int(page.width() * dpi), int(page.height() * dpi), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PagePainter(stream, painter, dpi).paintPage(index);
+    painter.end();
+    return image;
+}
+
+}  // namespace
+
+// Recording with a sink hands over each page alone as soon as it ends and
+// keeps nothing of it; the pages draw exactly as the whole stream's do.
+TEST(ReportCanvasSinkTest, HandsOverEachPageAloneAndDrawsItAsTheWholeStreamDoes)
+{
+    PrintWorld world;
+    ReportCanvas canvas(world.setup());
+    canvas.beginRecording();
+    drawSamplePages(canvas, world.setup());
+    const std::shared_ptr<PageStream> whole = canvas.endRecording();
+    ASSERT_EQ(whole->pageCount(), 3);
+
+    std::vector<std::shared_ptr<PageStream>> handed;
+    std::vector<int> pageWhenHanded;
+    canvas.beginRecording([&](std::shared_ptr<PageStream> page) {
+        pageWhenHanded.push_back(canvas.currentPage());
+        handed.push_back(std::move(page));
+    });
+    drawSamplePages(canvas, world.setup());
+    EXPECT_EQ(handed.size(), 2u);  // the last page is still being drawn
+    EXPECT_EQ(canvas.pagesRecorded(), 3);
+    const std::shared_ptr<PageStream> rest = canvas.endRecording();
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->pageCount(), 0);
+    EXPECT_EQ(canvas.pagesRecorded(), 3);
+    EXPECT_EQ(pageWhenHanded, (std::vector<int>{2, 3, 3}));
+
+    ASSERT_EQ(handed.size(), 3u);
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        ASSERT_EQ(handed[index]->pageCount(), 1);
+        EXPECT_EQ(handed[index]->page(0).width(), whole->page(index).width());
+        EXPECT_EQ(handed[index]->page(0).height(), whole->page(index).height());
+        EXPECT_EQ(pageImage(*handed[index], 0), pageImage(*whole, index));
+    }
+
+    // A sink that stops the recording: nothing more is drawn nor handed over.
+    int pagesHanded = 0;
+    canvas.beginRecording([&](std::shared_ptr<PageStream>) {
+        ++pagesHanded;
+        canvas.discardRecording();
+    });
+    drawSamplePages(canvas, world.setup());
+    EXPECT_EQ(canvas.endRecording(), nullptr);
+    EXPECT_EQ(pagesHanded, 1);
+}

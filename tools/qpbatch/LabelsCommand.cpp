@@ -147,43 +147,42 @@ int runLabels(const Arguments& arguments)
     surface.setPrinting(true);
     const uint32_t records = table.queryCount();
     labels::LabelPrinter labelPrinter(surface, table, std::move(run));
+    platform::PrintJob job(setup);
     labelPrinter.setBetweenRecords([&] {
         if (labelPrinter.recordsPrinted() % 100 == 0)
             showProgress(QStringLiteral("Printing labels"),
                          int(qint64(labelPrinter.recordsPrinted()) * 100 / std::max<uint32_t>(1, records)));
         if (interrupted())
-            labelPrinter.stop();
+            job.abort();
     });
-    platform::PrintJob job(setup);
-    job.setOutput(platform::JobOutput::Stream);
+    job.setOutput(platform::JobOutput::Printer);
+    job.setTitle(QStringLiteral("Quillpost"));
     job.canvas().setMargins(0.5, 0.5, 0.5, 0.5);
     job.setOnPrint([&](platform::PrintJob& j) { labelPrinter.PrintLabels(j); });
     if (const auto question = labels::setUpLabelPaper(job, sheet); question && !pdf)
         throw Failure{QStringLiteral("The printer does not take the paper of this sheet (%1\" by %2\").")
                           .arg(sheet.sheetWidth, 0, 'f', 2)
                           .arg(sheet.sheetDepth, 0, 'f', 2)};
+    QString error;
+    std::unique_ptr<platform::PrinterOutput> output = openBatchOutput(setup, pdf, job.title(), error);
+    if (!output)
+        throw Failure{QStringLiteral("Label Print Failed! ") + error};
+    job.setPrinterOutput(std::move(output));
     const platform::JobOutcome outcome = job.execute();
-    const std::shared_ptr<platform::PageStream> stream = job.takeStream();
     if (outcome == platform::JobOutcome::Failed)
         throw Failure{QStringLiteral("Label Print Failed! ") + job.errorText()};
-    if (interrupted() || outcome == platform::JobOutcome::Aborted) {
+    if (outcome == platform::JobOutcome::Aborted) {
         printError(QStringLiteral("Label Print Canceled!"));
         return kCancelled;
     }
-    if (!stream || stream->pageCount() == 0)
+    const int pages = job.canvas().pagesRecorded();
+    if (pages == 0)
         throw Failure{QStringLiteral("There are no records to print labels for.")};
-    bool cancelled = false;
-    if (const auto failure = sendPages(*stream, setup, pdf, QStringLiteral("Quillpost"), cancelled))
-        throw Failure{QStringLiteral("Label Print Failed! ") + *failure};
-    if (cancelled) {
-        printError(QStringLiteral("Label Print Canceled!"));
-        return kCancelled;
-    }
     endProgress();
     printLine(QStringLiteral("%1 label(s) for %2 record(s) on %3 page(s) printed to %4")
                   .arg(labelPrinter.labelsPrinted())
                   .arg(labelPrinter.recordsPrinted())
-                  .arg(stream->pageCount())
+                  .arg(pages)
                   .arg(pdf ? *pdf : printerName));
     return kSuccess;
 }

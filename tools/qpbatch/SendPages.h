@@ -1,22 +1,22 @@
 #pragma once
-// Sends a job's recorded pages to a PDF file or a printer, with a progress
-// line and Ctrl+C as a stop. A PDF is written beside its name and renamed
-// into place only once whole, so a failed or stopped job leaves no partial
-// file and keeps an older one of that name.
+// Where a batch job sends its pages as it goes: a PDF file, written beside
+// its name and renamed into place only once whole (a failed or stopped job
+// leaves no partial file and keeps an older one of that name), or the
+// printer selected in the setup.
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace platform {
-class PageStream;
+class PrinterOutput;
 class PrintSetup;
 }  // namespace platform
 
 namespace qpbatch {
 
-// The error text when the pages could not be sent; nothing on success or
-// when stopped (then `cancelled` is set).
-std::optional<QString> sendPages(const platform::PageStream& stream, platform::PrintSetup& setup,
-                                 const std::optional<QString>& pdf, const QString& title, bool& cancelled);
+// Null, with the error text, when the printer cannot be opened.
+std::unique_ptr<platform::PrinterOutput> openBatchOutput(platform::PrintSetup& setup, const std::optional<QString>& pdf,
+                                                         const QString& title, QString& error);
 
 }  // namespace qpbatch

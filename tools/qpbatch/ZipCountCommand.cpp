@@ -63,31 +63,33 @@ int zipCountCommand(const QStringList& list)
     const QStringList lines = bulkmail::zipReportLines(run.counts);
 
     platform::PrintJob job(setup);
-    job.setOutput(platform::JobOutput::Stream);
-    bulkmail::setUpZipReportJob(job, lines, [] { return !interrupted(); });
+    job.setOutput(platform::JobOutput::Printer);
+    bulkmail::setUpZipReportJob(job, lines, [&job] {
+        if (interrupted())
+            job.abort();
+        return !job.aborted();
+    });
+    QString error;
+    std::unique_ptr<platform::PrinterOutput> output =
+        openBatchOutput(setup, pdf, QLatin1String(bulkmail::kZipReportTitle), error);
+    if (!output) {
+        printError(QStringLiteral("Print Failed! ") + error);
+        return kFailed;
+    }
+    job.setPrinterOutput(std::move(output));
     const platform::JobOutcome outcome = job.execute();
-    const std::shared_ptr<platform::PageStream> stream = job.takeStream();
-    if (outcome == platform::JobOutcome::Failed || (outcome == platform::JobOutcome::Completed && !stream)) {
+    if (outcome == platform::JobOutcome::Failed) {
         printError(QStringLiteral("Print Failed! ") + job.errorText());
         return kFailed;
     }
-    if (interrupted() || outcome == platform::JobOutcome::Aborted) {
-        printError(QStringLiteral("Print Canceled!"));
-        return kCancelled;
-    }
-    bool cancelled = false;
-    if (const std::optional<QString> failure = sendPages(*stream, setup, pdf, QLatin1String(bulkmail::kZipReportTitle), cancelled)) {
-        printError(QStringLiteral("Print Failed! ") + *failure);
-        return kFailed;
-    }
-    if (cancelled) {
+    if (outcome == platform::JobOutcome::Aborted) {
         printError(QStringLiteral("Print Canceled!"));
         return kCancelled;
     }
     const int codes = static_cast<int>(run.counts.valid.size() + run.counts.other.size()) + (run.counts.blank > 0);
     printLine(QStringLiteral("Counted %1 zip code(s); %2 page(s) printed to %3")
                   .arg(codes)
-                  .arg(stream->pageCount())
+                  .arg(job.canvas().pagesRecorded())
                   .arg(pdf ? *pdf : printerName));
     return kSuccess;
 }

@@ -3,6 +3,9 @@
 // its size and the list of drawing commands in inches — and the only thing a
 // job produces. Players draw it onto a printer or a PDF file (StreamPrinter),
 // onto the preview (PagePainter) and into plain data for tests (PageItems).
+// A job for the preview records one stream of all its pages; a job sent to a
+// printer records each page into a stream of its own, sent and dropped as
+// soon as the page is finished.
 //
 // The form is flat and cheap, because a label job of 10,000 addresses with
 // POSTNET bars records some 700,000 commands: every command is one 40-byte

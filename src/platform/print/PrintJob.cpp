@@ -33,6 +33,13 @@ void PrintJob::setOrientation(Orientation orientation)
     setup_.setOrientation(orientation);
 }
 
+PrintJob::~PrintJob() = default;
+
+void PrintJob::setPrinterOutput(std::unique_ptr<PrinterOutput> output)
+{
+    printerOutput_ = std::move(output);
+}
+
 JobOutcome PrintJob::execute()
 {
     if (running_) {
@@ -47,16 +54,16 @@ JobOutcome PrintJob::execute()
     aborted_ = false;
     error_.clear();
     statusPage_ = 0;
-    canvas_.beginRecording();
 
-    std::unique_ptr<PrinterOutput> printer;
-    if (output_ == JobOutput::Printer && !(printer = openPrinter())) {
-        canvas_.discardRecording();
-        return aborted_ ? JobOutcome::Aborted : JobOutcome::Failed;
+    JobOutcome outcome = JobOutcome::Completed;
+    if (output_ == JobOutput::Printer) {
+        std::unique_ptr<PrinterOutput> printer = printerOutput_ ? std::move(printerOutput_) : openPrinter();
+        if (!printer)
+            return aborted_ ? JobOutcome::Aborted : JobOutcome::Failed;
+        outcome = aborted_ ? JobOutcome::Aborted : print(*printer);
+    } else {
+        outcome = record();
     }
-    JobOutcome outcome = record();
-    if (outcome == JobOutcome::Completed && printer)
-        outcome = send(*printer);
     refreshStatus();
     return outcome;
 }
@@ -89,15 +96,51 @@ std::unique_ptr<PrinterOutput> PrintJob::openPrinter()
     return output;
 }
 
-// Runs the handlers onto the canvas and keeps the stream of a job that
-// neither failed nor was aborted.
-JobOutcome PrintJob::record()
+// Runs the handlers with each finished page sent to the printer and dropped.
+// A page that cannot be sent stops the handlers as an abort would, and fails
+// the job; whatever stops the job discards what the printer got.
+JobOutcome PrintJob::print(PrinterOutput& printer)
 {
+    StreamPrinter sender(printer, [this](int page) { return showSending(page); });
+    JobOutcome outcome = record([this, &sender](std::shared_ptr<PageStream> page) {
+        if (!sender.send(std::move(page))) {
+            aborted_ = true;
+            canvas_.discardRecording();
+        }
+    });
+    stream_.reset();  // what a sending recording gives back is empty
+    if (sender.outcome() == JobOutcome::Failed && outcome != JobOutcome::Failed) {
+        aborted_ = false;
+        error_ = sender.error();
+        return JobOutcome::Failed;
+    }
+    if (outcome != JobOutcome::Completed) {
+        sender.abort();
+        return outcome;
+    }
+    outcome = sender.finish();
+    if (outcome == JobOutcome::Aborted)
+        aborted_ = true;
+    else if (outcome == JobOutcome::Failed)
+        error_ = sender.error();
+    return outcome;
+}
+
+// Runs the handlers onto the canvas and keeps the stream of a job that
+// neither failed nor was aborted. With a sink, the pages go to it instead.
+JobOutcome PrintJob::record(ReportCanvas::PageSink sink)
+{
+    canvas_.beginRecording(std::move(sink));
     refreshStatus();
-    const std::optional<QString> failure =
-        failureOf([this] { runHandlers(); }, QStringLiteral("The print job stopped on an unexpected error."));
-    std::shared_ptr<PageStream> stream = canvas_.endRecording();
+    std::shared_ptr<PageStream> stream;
+    const std::optional<QString> failure = failureOf(
+        [this, &stream] {
+            runHandlers();
+            stream = canvas_.endRecording();
+        },
+        QStringLiteral("The print job stopped on an unexpected error."));
     if (failure) {
+        canvas_.discardRecording();
         error_ = *failure;
         return JobOutcome::Failed;
     }
@@ -118,25 +161,14 @@ void PrintJob::runHandlers()
         onPrint_(*this);
 }
 
-// Sends the recorded pages, showing each page's number in the status and
-// letting Cancel be seen between pages.
-JobOutcome PrintJob::send(PrinterOutput& printer)
+// A page is about to be sent: show its number and let Cancel be seen.
+bool PrintJob::showSending(int page)
 {
-    const JobOutcome outcome = StreamPrinter::print(
-        *stream_, printer,
-        [this](int page) {
-            statusPage_ = page;
-            refreshStatus();
-            QCoreApplication::processEvents();
-            return !aborted_;
-        },
-        error_);
+    statusPage_ = page;
+    refreshStatus();
+    QCoreApplication::processEvents();
     statusPage_ = 0;
-    if (outcome == JobOutcome::Aborted)
-        aborted_ = true;
-    if (outcome != JobOutcome::Completed)
-        stream_.reset();
-    return outcome;
+    return !aborted_;
 }
 
 // The canvas has moved to a new page: show it, let Cancel be seen, then raise

@@ -6,12 +6,16 @@
 // execute() starts a recording on the canvas, runs the before-print handler,
 // puts the cursor on the first line, runs the print handler and ends the
 // recording (pages start lazily: a job that draws nothing has no page). With
-// JobOutput::Printer the page stream is then played onto the current printer
-// of the PrintSetup (a system printer, or "PDF file", which writes a PDF);
-// with JobOutput::Stream it is kept for the preview (takeStream()). A job
-// that fails — a handler throws, the printer cannot be opened, the PDF cannot
-// be written — ends Failed, never Completed, and keeps no stream. An aborted
-// job prints nothing (a PDF file is not left behind) and keeps no stream.
+// JobOutput::Printer the current printer of the PrintSetup (a system printer,
+// or "PDF file", which writes a PDF) is opened first and each page is sent to
+// it as soon as it is finished, then dropped: a job holds one page at a time
+// however long it is (a PDF of several copies also keeps its pages for the
+// copies after the first). With JobOutput::Stream the whole stream is kept
+// for the preview (takeStream()). A job that fails — a handler throws, the
+// printer cannot be opened, the PDF cannot be written — ends Failed, never
+// Completed, and keeps no stream; what it sent is discarded. An aborted job
+// prints nothing (the printer's document is discarded, a PDF file is not
+// left behind) and keeps no stream.
 //
 // Handlers run inside execute() and get the job; they draw on canvas() and
 // may throw (the job then fails). The new-page handler runs after each
@@ -50,6 +54,7 @@ public:
     using Handler = std::function<void(PrintJob&)>;
 
     explicit PrintJob(PrintSetup& setup = PrintSetup::shared());
+    ~PrintJob();
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
 
@@ -62,6 +67,10 @@ public:
     int copies() const { return copies_; }
     void setOutput(JobOutput output) { output_ = output; }
     JobOutput output() const { return output_; }
+    // The output the next JobOutput::Printer job sends its pages to, instead
+    // of opening the printer of the PrintSetup: for a caller that opens it
+    // itself (a batch run that names its PDF file). Used by one job.
+    void setPrinterOutput(std::unique_ptr<PrinterOutput> output);
     PrintSetup& setup() { return setup_; }
 
     // Paper and orientation are the printer selection's (PrintSetup): a code
@@ -103,9 +112,10 @@ public:
 
 private:
     std::unique_ptr<PrinterOutput> openPrinter();
-    JobOutcome record();
+    JobOutcome print(PrinterOutput& printer);
+    JobOutcome record(ReportCanvas::PageSink sink = {});
     void runHandlers();
-    JobOutcome send(PrinterOutput& printer);
+    bool showSending(int page);
     void pageStarted();
 
     PrintSetup& setup_;
@@ -116,6 +126,7 @@ private:
     Handler beforePrint_;
     Handler onPrint_;
     Handler onNewPage_;
+    std::unique_ptr<PrinterOutput> printerOutput_;  // set by the caller for the next job
 
     std::shared_ptr<PageStream> stream_;  // the finished stream, until taken
     bool running_ = false;
@@ -124,7 +135,7 @@ private:
 
     QString statusFormat_;
     QString statusLines_[2];
-    int statusPage_ = 0;  // the page shown while pages are sent; 0: the canvas's
+    int statusPage_ = 0;  // the page shown while it is sent; 0: the canvas's
     QPointer<QLabel> statusLabel_;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -25,9 +26,11 @@ ReportCanvas::ReportCanvas(PrintSetup& setup) : setup_(setup) {}
 
 // ---- Recording ----
 
-void ReportCanvas::beginRecording()
+void ReportCanvas::beginRecording(PageSink sink)
 {
     stream_ = std::make_shared<PageStream>();
+    pageSink_ = std::move(sink);
+    pagesRecorded_ = 0;
     pageOpen_ = false;
     pageNumber_ = 1;
     penRef_ = brushRef_ = fontRef_ = kNone;
@@ -37,9 +40,23 @@ void ReportCanvas::beginRecording()
 
 std::shared_ptr<PageStream> ReportCanvas::endRecording()
 {
+    if (stream_ && pageSink_ && stream_->pageCount() > 0)
+        handOverPage();
+    pageSink_ = {};
     if (stream_)
         stream_->finishRecording();
     return std::move(stream_);
+}
+
+// Gives the finished page to the sink and goes on in a fresh stream. Pens,
+// brushes and fonts are interned again there: every page starts with no
+// state, so a page plays alike alone or in a whole stream.
+void ReportCanvas::handOverPage()
+{
+    std::shared_ptr<PageStream> page = std::exchange(stream_, std::make_shared<PageStream>());
+    page->finishRecording();
+    penRef_ = brushRef_ = fontRef_ = kNone;
+    pageSink_(std::move(page));
 }
 
 // ---- Pages ----
@@ -62,6 +79,8 @@ void ReportCanvas::newPage()
     pageOpen_ = false;
     ++pageNumber_;
     home();
+    if (pageSink_)
+        handOverPage();
     if (newPageListener_)
         newPageListener_();
 }
@@ -74,6 +93,7 @@ void ReportCanvas::ensurePage()
     pageWidth_ = size.width();
     pageHeight_ = size.height();
     stream_->addPage(pageWidth_, pageHeight_);
+    ++pagesRecorded_;
     pageOpen_ = true;
     pagePen_ = pageBrush_ = pageFont_ = kNone;
 }

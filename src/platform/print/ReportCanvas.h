@@ -6,7 +6,9 @@
 //
 // Between beginRecording() and endRecording() everything drawn is recorded
 // into a PageStream (commands in inches per page); outside them drawing is
-// ignored while the page model still answers. Pages start lazily: a recording
+// ignored while the page model still answers. Recording with a page sink
+// hands each finished page over alone in its own stream and keeps only the
+// page being drawn, so a job of any length holds one page at a time. Pages start lazily: a recording
 // that draws nothing has no page. A page takes the paper and orientation the
 // PrintSetup has when it starts. A PrintJob (PrintJob.h) owns a canvas and
 // drives it through a job; a canvas may also record on its own.
@@ -50,17 +52,24 @@ public:
     ReportCanvas& operator=(const ReportCanvas&) = delete;
 
     // ---- Recording ----
+    // Gets each finished page, the only page of its stream. It may stop the
+    // recording (discardRecording()).
+    using PageSink = std::function<void(std::shared_ptr<PageStream> page)>;
+
     // Starts a fresh stream on page 1, outside any tab column. Margins,
     // section, font, pen, brush, tabs and the cursor position stay as they
-    // are (home() puts the cursor on the first line).
-    void beginRecording();
-    // Finishes the stream and lets go of it; null when not recording.
+    // are (home() puts the cursor on the first line). With a sink, every page
+    // goes to it once finished: at newPage(), and the last at endRecording().
+    void beginRecording(PageSink sink = {});
+    // Finishes the stream and lets go of it; null when not recording. With a
+    // sink, the open page goes to the sink and the stream given back is empty.
     std::shared_ptr<PageStream> endRecording();
     // Stops recording and drops what was recorded (an aborted job).
     void discardRecording() { stream_.reset(); }
     bool recording() const { return stream_ != nullptr; }
-    // Pages recorded so far (a page counts once something is drawn on it).
-    int pagesRecorded() const { return stream_ ? stream_->pageCount() : 0; }
+    // Pages recorded since beginRecording(), those handed to a sink included
+    // (a page counts once something is drawn on it).
+    int pagesRecorded() const { return pagesRecorded_; }
 
     // ---- Pages ----
     // The page as it stands: the page being drawn, else the printer
@@ -198,6 +207,7 @@ public:
 
 private:
     void ensurePage();
+    void handOverPage();
     void usePen();
     void useBrush();
     void useFont();
@@ -209,6 +219,8 @@ private:
     PrintSetup& setup_;
     std::shared_ptr<PageStream> stream_;  // null: not recording
     std::function<void()> newPageListener_;
+    PageSink pageSink_;
+    int pagesRecorded_ = 0;
     bool pageOpen_ = false;
     int pageNumber_ = 1;
     double pageWidth_ = 0;
