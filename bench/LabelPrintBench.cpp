@@ -1,22 +1,30 @@
 // Labels end to end through the real print path: the record walk, the
 // layout objects' DisplayData and PrintObject, the page stream and the PDF
 // writer. Avery 5160 (3 x 10 on letter paper), each label a four-line
-// address block and the POSTNET bars of its ZIP+4. One run a process, so
-// that its peak memory is its own:
+// address block and the POSTNET bars of its ZIP, on the benchmarks'
+// generated addresses (AddressGenerator). Each page goes to the PDF as soon
+// as it is drawn. One run a process, so that its peak memory is its own:
 //
 //     label_print_bench 10000     label_print_bench 100000
 //
-// Targets (this machine class: 2 shared cores, RelWithDebInfo):
+// The peak is the process's peak resident memory during the job (VmHWM
+// started afresh after the address file is made); processor time is user
+// plus system time of the job.
+//
+// Targets (this machine class: 2 shared cores, Release):
 //   10,000 labels to PDF    <= 3 s wall, <= 200 MB peak
-//                           (measured: 0.93 s wall, 0.23 s of it the walk
-//                           into the page stream; 63 MB peak, 36 MB before
-//                           the job; stream 31 MB, PDF 3.5 MB)
+//                           (measured: 1.5-1.6 s wall, 1.05-1.1 s processor
+//                           at a load of 3.8 on the 2 cores; 41 MB peak, 22 MB
+//                           before the job; PDF 3.0 MB)
 //   100,000 labels to PDF   <= 30 s wall, memory flat
-//                           (measured: 10.4 s wall; NOT flat: 335 MB peak,
-//                           the page stream of 303 MB is held whole until
-//                           the PDF is written)
+//                           (measured: 18.4-19.2 s wall, 10.6-10.7 s
+//                           processor at a load of 3.8; 44 MB peak, 23 MB
+//                           before the job: flat, 3 MB above the 10,000 run;
+//                           PDF 29.8 MB. The same job recorded whole before
+//                           its PDF was written peaked at 58 MB and 223 MB.)
 //
 // Links: qp_labels_core (and what it needs).
+#include "AddressGenerator.h"
 #include "data/AddressFile.h"
 #include "data/NewFieldLengths.h"
 #include "labels/core/LabelPrinter.h"
@@ -36,6 +44,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -44,11 +53,26 @@
 
 namespace {
 
-double peakMegabytes()
+// A line of /proc/self/status ("VmRSS", "VmHWM") in MB; 0 when unknown.
+double statusMegabytes(const QByteArray& key)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Starts the peak resident memory (VmHWM) afresh, so that the job's peak is
+// not hidden by the making of the address file.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 // User and system time of the process so far.
@@ -60,24 +84,20 @@ double processorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The benchmarks' generated addresses, every record to be printed.
 void makeAddresses(const QString& path, int count)
 {
     data::CreateAddressFile(path, data::NewFieldLengths());
     auto file = xbase::Table::open(QFile::encodeName(path).toStdString());
-    const int first = file->fieldIndex("FNAME"), last = file->fieldIndex("LNAME"), org = file->fieldIndex("ORG"),
-              street = file->fieldIndex("STREET"), city = file->fieldIndex("CITY"),
-              state = file->fieldIndex("STATE"), zip = file->fieldIndex("ZIP");
+    const bench::AddressColumn columns[] = {bench::kLname, bench::kFname, bench::kOrg,  bench::kStreet,
+                                            bench::kCity,  bench::kState, bench::kZip};
+    bench::AddressGenerator generator;
+    bench::AddressRecord record;
     for (int i = 0; i < count; ++i) {
+        generator.next(record);
         file->append();
-        file->setString(first, "Pat" + std::to_string(i % 97));
-        file->setString(last, "Lastname" + std::to_string(i));
-        file->setString(org, "Example Supply Co");
-        file->setString(street, std::to_string(100 + i % 9000) + " Main St");
-        file->setString(city, "Springfield");
-        file->setString(state, "IL");
-        char code[16];
-        std::snprintf(code, sizeof code, "%05d-%04d", 10000 + i % 89999, i % 10000);
-        file->setString(zip, code);
+        for (const bench::AddressColumn column : columns)
+            file->setString(file->fieldIndex(bench::kAddressColumnNames[column]), record.fields[column]);
         file->post();
     }
 }
@@ -111,7 +131,9 @@ int main(int argc, char** argv)
     makeAddresses(addresses, count);
     const QString layoutPath = makeLayout(dir.filePath(QStringLiteral("BIN00001.L")));
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
-    const double before = peakMegabytes();
+    malloc_trim(0);  // what the making of the file freed is not the job's
+    resetPeak();
+    const double before = statusMegabytes("VmRSS");
     const double processorBefore = processorSeconds();
 
     QElapsedTimer clock;
@@ -156,9 +178,9 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsSet("QP_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("QP_KEEP_PDF"));
-    std::printf("%d labels, %d pages to PDF: %.2f s wall, %.2f s processor; peak %.0f MB (%.0f MB before the "
-                "job); PDF %.1f MB\n",
-                printer.labelsPrinted(), job.canvas().pagesRecorded(), wall, processorSeconds() - processorBefore, peakMegabytes(),
-                before, double(QFileInfo(pdf).size()) / 1e6);
+    std::printf("%d labels, %d pages to PDF: %.2f s wall, %.2f s processor; peak %.0f MB (%.0f MB resident "
+                "before the job); PDF %.1f MB\n",
+                printer.labelsPrinted(), job.canvas().pagesRecorded(), wall, processorSeconds() - processorBefore,
+                statusMegabytes("VmHWM"), before, double(QFileInfo(pdf).size()) / 1e6);
     return 0;
 }
