@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "BatchCommands.h"
-#include "SendPages.h"
+#include "BatchOutput.h"
 #include "bulkmail/core/Presort.h"
 #include "data/AddressCalcFields.h"
 #include "data/AddressFile.h"

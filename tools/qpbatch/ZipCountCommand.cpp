@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "BatchCommands.h"
-#include "SendPages.h"
+#include "BatchOutput.h"
 #include "bulkmail/core/ZipCount.h"
 #include "bulkmail/core/ZipReport.h"
 #include "data/FilterQuery.h"

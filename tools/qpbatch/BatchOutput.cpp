@@ -1,4 +1,4 @@
-#include "SendPages.h"
+#include "BatchOutput.h"
 
 #include "platform/print/PdfOutput.h"
 #include "platform/print/PrintSetup.h"
