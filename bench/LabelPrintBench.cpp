@@ -17,8 +17,8 @@
 //                           at a load of 3.8 on the 2 cores; 41 MB peak, 22 MB
 //                           before the job; PDF 3.0 MB)
 //   100,000 labels to PDF   <= 30 s wall, memory flat
-//                           (measured: 18.4-19.2 s wall, 10.6-10.7 s
-//                           processor at a load of 3.8; 44 MB peak, 23 MB
+//                           (measured: 10.5-19.2 s wall, 10.0-10.7 s
+//                           processor at loads of 3.6-3.8; 44 MB peak, 23 MB
 //                           before the job: flat, 3 MB above the 10,000 run;
 //                           PDF 29.8 MB. The same job recorded whole before
 //                           its PDF was written peaked at 58 MB and 223 MB.)
