@@ -26,6 +26,9 @@
 #   postnet  qpbatch labels      1.88 /   1.25 /   66
 #            glabels one call  215.22 / 124.14 / 3675   114x wall (target 60x: met),  99x CPU, 1/56 memory
 #            glabels chunked    25.38 /  21.01 /   75    14x wall (target 4x: met),   17x CPU, 1/1.1 memory
+# Again once pages went to the PDF as the job made them (chunked runs only,
+# load average 7): qpbatch address 1.28 / 0.84 / 38, postnet 2.65 / 1.26 / 38;
+# glabels chunked 25.30 / 12.52 / 74 and 42.26 / 21.47 / 75 (15x and 17x CPU).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
