@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "LabelTestSupport.h"
 #include "data/AddressFile.h"
 #include "data/NewFieldLengths.h"
 #include "labels/TLabelPrinter.h"
@@ -82,11 +83,7 @@ protected:
     QString layoutFile()
     {
         layout::LayoutSurface design;
-        auto name = std::make_unique<layout::TKPDLabel>();
-        name->setName(QStringLiteral("Name"));
-        name->setDataFieldDescript(QStringLiteral("Last Name"));
-        name->setBounds(0, 0, 150, 18);
-        design.add(std::move(name));
+        design.add(labeltest::lastNameObject());
         auto counter = std::make_unique<layout::TKCounterLabel>();
         counter->setName(QStringLiteral("Count"));
         counter->setBounds(0, 40, 60, 18);

@@ -98,16 +98,22 @@ inline labels::LabelSetup labelNamed(const QString& description, const QString& 
     return setup;
 }
 
+// The record's last name at the top left of a label.
+inline std::unique_ptr<layout::TKPDLabel> lastNameObject()
+{
+    auto name = std::make_unique<layout::TKPDLabel>();
+    name->setName(QStringLiteral("Name"));
+    name->setDataFieldDescript(QStringLiteral("Last Name"));
+    name->setBounds(0, 0, 150, 18);
+    return name;
+}
+
 // A label "Names" printing each record's last name (layout BIN00001.L), on
 // Avery 5160 with `across` labels a row.
 inline void storeNamesLabel(int across = 3)
 {
     layout::LayoutSurface design;
-    auto name = std::make_unique<layout::TKPDLabel>();
-    name->setName(QStringLiteral("Name"));
-    name->setDataFieldDescript(QStringLiteral("Last Name"));
-    name->setBounds(0, 0, 150, 18);
-    design.add(std::move(name));
+    design.add(lastNameObject());
     design.SaveObjectsToFile(sysdata() + QStringLiteral("BIN00001.L"));
     labels::LabelSetup names = labelNamed(QStringLiteral("Names"), QStringLiteral("BIN00001.L"));
     names.across = across;
