@@ -12,53 +12,25 @@
 // Stop while previewing ends the report after the current row and keeps
 // the pages made so far. A failed or cancelled preview keeps no pages.
 // Requires: a QApplication exists.
-#include "platform/print/PageStream.h"
-#include "platform/print/PrintJob.h"
+#include "platform/print/JobStatusWindow.h"
 
-#include <QDialog>
 #include <QStringList>
-
-#include <memory>
-
-class QLabel;
-class QPushButton;
 
 namespace bulkmail {
 
-class TZipReport : public QDialog {
+class TZipReport : public platform::JobStatusWindow {
     Q_OBJECT
 public:
     TZipReport(const QStringList& lines, bool preview, QWidget* parent = nullptr);
 
-    platform::JobOutcome outcome() const { return outcome_; }
-    // The pages of a preview that was not cancelled and did not fail.
-    std::shared_ptr<platform::PageStream> takeStream() { return std::move(stream_); }
-    bool running() const { return running_; }
-
-public slots:
-    void reject() override;
-
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void FormActivate() override;
+    QString cancelQuestion() const override { return QStringLiteral("Cancel Printing?"); }
+    void stopPreview() override { stopped_ = true; }
 
 private:
-    void FormActivate();
-    void CancelButtonClick();
-    QString outcomeText() const;
-
     QStringList lines_;
-    bool preview_;
-    platform::PrintJob job_;
-    platform::JobOutcome outcome_ = platform::JobOutcome::Aborted;
-    std::shared_ptr<platform::PageStream> stream_;
-    bool activated_ = false;
-    bool running_ = false;
-    bool finished_ = false;
     bool stopped_ = false;
-
-    QLabel* Label1;
-    QPushButton* CancelButton;
 };
 
 }  // namespace bulkmail

@@ -13,53 +13,26 @@
 // pages made so far. A failed or cancelled job keeps no pages.
 // Requires: a QApplication exists; the printer outlives the window.
 #include "labels/core/LabelPrinter.h"
-#include "platform/print/PageStream.h"
-#include "platform/print/PrintJob.h"
-
-#include <QDialog>
-
-#include <memory>
-
-class QLabel;
-class QPushButton;
+#include "platform/print/JobStatusWindow.h"
 
 namespace labels {
 
-class TLabelPrinter : public QDialog {
+class TLabelPrinter : public platform::JobStatusWindow {
     Q_OBJECT
 public:
     TLabelPrinter(LabelPrinter& printer, bool print, QWidget* parent = nullptr);
 
-    // The job, for its paper before the window is shown.
-    platform::PrintJob& job() { return job_; }
-    platform::JobOutcome outcome() const { return outcome_; }
     QString statusText() const;
-    // The pages of a preview that was not cancelled and did not fail.
-    std::shared_ptr<platform::PageStream> takeStream() { return std::move(stream_); }
-
-public slots:
-    void reject() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void FormActivate() override;
+    QString cancelQuestion() const override { return QStringLiteral("Cancel Label Printing?"); }
+    void stopPreview() override { printer_.stop(); }
 
 private:
-    void FormActivate();
     void BeforePrintLabels(platform::PrintJob& job);
-    void CancelButtonClick();
 
     LabelPrinter& printer_;
-    bool print_;
-    platform::PrintJob job_;
-    platform::JobOutcome outcome_ = platform::JobOutcome::Aborted;
-    std::shared_ptr<platform::PageStream> stream_;
-    bool activated_ = false;
-    bool running_ = false;
-    bool finished_ = false;
-
-    QLabel* RStatusLabel;
-    QPushButton* CancelButton;
 };
 
 }  // namespace labels
