@@ -41,12 +41,18 @@ struct ShapedText {
     qreal ascent = 0;
 };
 
-const ShapedText& shapedText(const QFont& font, const QPaintDevice* device, const QString& text)
+// The cache key's part for a font on a device; built once per font change,
+// as QFont::key() formats every property of the font.
+QString shapeKeyOf(const QFont& font, const QPaintDevice* device)
+{
+    return font.key() + QLatin1Char('|') + QString::number(device ? device->logicalDpiY() : 0) + QLatin1Char('|');
+}
+
+const ShapedText& shapedText(const QFont& font, const QString& fontKey, const QPaintDevice* device, const QString& text)
 {
     static QHash<QString, ShapedText> cache;
     constexpr qsizetype kMostEntries = 8192;  // a few megabytes at the most
-    const QString key = font.key() + QLatin1Char('|') + QString::number(device ? device->logicalDpiY() : 0) +
-                        QLatin1Char('|') + text;
+    const QString key = fontKey + text;
     auto found = cache.constFind(key);
     if (found != cache.cend())
         return *found;
@@ -65,6 +71,19 @@ const ShapedText& shapedText(const QFont& font, const QPaintDevice* device, cons
     shaped.runs = layout.glyphRuns();
     shaped.ascent = line.isValid() ? line.ascent() : 0;
     return *cache.insert(key, std::move(shaped));
+}
+
+bool drawsWithPen(PageOp op)
+{
+    switch (op) {
+    case PageOp::Line:
+    case PageOp::Rectangle:
+    case PageOp::Ellipse:
+    case PageOp::RoundRect:
+    case PageOp::Metafile:
+    case PageOp::Drawing: return true;
+    default: return false;
+    }
 }
 
 // Text the glyph cache draws as QPainter::drawText would: one line, no tabs.
@@ -160,7 +179,14 @@ void PagePainter::paintPage(int index)
     painter_.setPen(pen_);
     painter_.setBrush(Qt::NoBrush);
 
-    for (const PageCommand& command : page.commands()) {
+    const std::vector<PageCommand>& commands = page.commands();
+    for (std::size_t at = 0; at < commands.size(); ++at) {
+        const PageCommand& command = commands[at];
+        // Text leaves its colour as the pen; shapes draw with the stream's
+        // pen. Setting the pen only where it changes spares the PDF writer a
+        // graphics state for every word.
+        if (drawsWithPen(command.op))
+            painter_.setPen(pen_);
         switch (command.op) {
         case PageOp::Pen:
             applyPen(stream_.pen(command.ref));
@@ -177,6 +203,7 @@ void PagePainter::paintPage(int index)
         case PageOp::Font:
             font_ = stream_.font(command.ref);
             painter_.setFont(FontCache::instance().entry(font_).font);
+            fontKey_ = shapeKeyOf(painter_.font(), painter_.device());
             break;
         case PageOp::Line:
             painter_.drawLine(QPointF(command.a * unitsPerInch_, command.b * unitsPerInch_),
@@ -196,7 +223,7 @@ void PagePainter::paintPage(int index)
             painter_.fillRect(box(command), QColor::fromRgba(command.ref));
             break;
         case PageOp::Text:
-            drawText(page, command);
+            at = drawTextLine(page, at) - 1;
             break;
         case PageOp::Bitmap:
             painter_.drawImage(box(command), stream_.image(command.ref));
@@ -212,6 +239,62 @@ void PagePainter::paintPage(int index)
         }
     }
     painter_.restore();
+}
+
+const QGlyphRun* PagePainter::joinableGlyphs(const PageStream::Page& page, const PageCommand& command, QPointF& origin)
+{
+    const TextRun& run = page.run(command.ref);
+    const QString& text = stream_.text(run.text);
+    if ((command.flags & kClipped) || font_.rotation != 0 || run.align != Justify::Left
+        || run.anchor != TextAnchor::Baseline || !plainLine(text))
+        return nullptr;
+    const ShapedText& shaped = shapedText(painter_.font(), fontKey_, painter_.device(), text);
+    if (shaped.runs.size() != 1)
+        return nullptr;
+    const QGlyphRun& glyphs = shaped.runs.front();
+    if (glyphs.overline() || glyphs.underline() || glyphs.strikeOut() || glyphs.isRightToLeft())
+        return nullptr;
+    origin = QPointF(run.x * unitsPerInch_, run.y * unitsPerInch_ - shaped.ascent);
+    return &glyphs;
+}
+
+std::size_t PagePainter::drawTextLine(const PageStream::Page& page, std::size_t first)
+{
+    const std::vector<PageCommand>& commands = page.commands();
+    QPointF origin;
+    const QGlyphRun* glyphs = joinableGlyphs(page, commands[first], origin);
+    if (!glyphs) {
+        drawText(page, commands[first]);
+        return first + 1;
+    }
+    painter_.setPen(QPen(font_.color));
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    std::size_t next = first + 1;
+    for (; next < commands.size() && commands[next].op == PageOp::Text; ++next) {
+        QPointF at;
+        const QGlyphRun* more = joinableGlyphs(page, commands[next], at);
+        if (!more || at.y() != origin.y() || more->rawFont() != glyphs->rawFont())
+            break;
+        if (indexes.isEmpty()) {
+            indexes = glyphs->glyphIndexes();
+            positions = glyphs->positions();
+        }
+        indexes.append(more->glyphIndexes());
+        const QPointF shift(at.x() - origin.x(), 0);
+        for (const QPointF& position : more->positions())
+            positions.append(position + shift);
+    }
+    if (indexes.isEmpty()) {
+        painter_.drawGlyphRun(origin, *glyphs);
+        return next;
+    }
+    QGlyphRun line = *glyphs;
+    line.setGlyphIndexes(indexes);
+    line.setPositions(positions);
+    line.setBoundingRect(QRectF());
+    painter_.drawGlyphRun(origin, line);
+    return next;
 }
 
 void PagePainter::drawText(const PageStream::Page& page, const PageCommand& command)
@@ -233,7 +316,7 @@ void PagePainter::drawText(const PageStream::Page& page, const PageCommand& comm
         painter_.setClipRect(box(command));
     painter_.setPen(QPen(font_.color));
     if (font_.rotation == 0 && plainLine(text)) {
-        const ShapedText& shaped = shapedText(painter_.font(), painter_.device(), text);
+        const ShapedText& shaped = shapedText(painter_.font(), fontKey_, painter_.device(), text);
         const QPointF origin((run.x + dx) * u, (run.y + dy) * u - shaped.ascent);
         for (const QGlyphRun& glyphs : shaped.runs)
             painter_.drawGlyphRun(origin, glyphs);
@@ -246,8 +329,6 @@ void PagePainter::drawText(const PageStream::Page& page, const PageCommand& comm
         painter_.drawText(QPointF(dx * u, dy * u), text);
         painter_.restore();
     }
-    // Shapes after the text draw with the pen the stream last set.
-    painter_.setPen(pen_);
     if (clip)
         painter_.setClipping(false);
 }

@@ -12,6 +12,7 @@
 // Requires: a QGuiApplication exists; the stream outlives the player.
 #include "platform/print/PageStream.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 
 #include <functional>
@@ -35,6 +36,13 @@ public:
 private:
     void applyPen(const ReportPen& wanted);
     void drawText(const PageStream::Page& page, const PageCommand& command);
+    // Draws the text command at `first` and those after it on the same
+    // baseline in the same font as one glyph run (a justified line is
+    // recorded word by word); returns the index of the next command.
+    std::size_t drawTextLine(const PageStream::Page& page, std::size_t first);
+    // The shaped glyphs of a text command that can join a line, and their
+    // origin; null when it is drawn alone (clipped, turned, aligned...).
+    const QGlyphRun* joinableGlyphs(const PageStream::Page& page, const PageCommand& command, QPointF& origin);
     void drawMetafile(const QRectF& box, const QByteArray& bytes);
     QRectF box(const PageCommand& command) const;
 
@@ -44,6 +52,7 @@ private:
     double unitsPerInch_ = 0;   // the device's logical resolution
     bool rasterOps_ = false;
     ReportFont font_;
+    QString fontKey_;  // the glyph cache's key for the painter's font
     QPen pen_;  // the stream's current pen
 };
 
