@@ -6,9 +6,11 @@
 #include "platform/system/Clock.h"
 
 #include <QLocale>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <array>
 
 namespace letters {
@@ -25,7 +27,7 @@ struct MergeField {
 
 // clang-format off
 // In the order the letter editor offers them.
-constexpr std::array<MergeField, 25> kMergeFields = {{
+constexpr std::array<MergeField, kMergeFieldCount> kMergeFields = {{
     {"Full Name",        nullptr,   Composed::FullName,       0},
     {"Name and Address", nullptr,   Composed::NameAndAddress, 22},
     {"First",            "FNAME",   Composed::None,           1},
@@ -142,55 +144,104 @@ QString NameAndAddress(const RecordValues& record)
     return block;
 }
 
-void DoMerge(platform::RichTextDocument& document, const QString& name, const QString& value)
+namespace {
+
+// The value as it goes into a paragraph: its line breaks become line breaks
+// within the paragraph.
+QString insertedText(const QString& value)
 {
-    QTextDocument& text = document.document();
-    const QString token = QLatin1Char('[') + name + QLatin1Char(']');
     QString inserted = value;
     inserted.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
     inserted.replace(QLatin1Char('\r'), QChar::LineSeparator);
     inserted.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return inserted;
+}
 
-    QTextCursor from(&text);
+// Where `token` is in the paragraph's text from `offset` on (letter case
+// does not count), or -1.
+int indexIn(const QTextBlock& block, const QString& token, int offset)
+{
+    return int(block.text().indexOf(token, offset, Qt::CaseInsensitive));
+}
+
+// Replaces every `token` in one paragraph by `inserted`. A field never spans
+// two paragraphs and a value never adds one, so the paragraphs of a
+// document merge one by one.
+void mergeIn(const QTextBlock& block, const QString& token, const QString& inserted)
+{
+    int offset = 0;
     for (;;) {
-        QTextCursor found = text.find(token, from);  // no flags: letter case does not count
-        if (found.isNull())
+        const int found = indexIn(block, token, offset);
+        if (found < 0)
             break;
-        const int start = found.selectionStart();
-        const int end = found.selectionEnd();
-        QTextCursor first(&text);
+        const int start = block.position() + found;
+        const int end = start + int(token.size());
+        QTextCursor first(block);
         first.setPosition(start + 1);  // the format of the found text's first character
         const QTextCharFormat format = first.charFormat();
-        found.insertText(inserted, format);
+        QTextCursor field(block);
+        field.setPosition(start);
+        field.setPosition(end, QTextCursor::KeepAnchor);
+        field.insertText(inserted, format);
         // Go on after the inserted value; a replacement that did not take
         // place goes on after the text it found.
-        if (found.position() <= start && !inserted.isEmpty())
-            found.setPosition(end);
-        from = found;
+        if (field.position() <= start && !inserted.isEmpty())
+            field.setPosition(end);
+        offset = field.position() - block.position();
     }
+}
+
+QString tokenOf(const MergeField& field)
+{
+    return QLatin1Char('[') + QLatin1String(field.name) + QLatin1Char(']');
+}
+
+}  // namespace
+
+void DoMerge(platform::RichTextDocument& document, const QString& name, const QString& value)
+{
+    const QString token = QLatin1Char('[') + name + QLatin1Char(']');
+    const QString inserted = insertedText(value);
+    QTextDocument& text = document.document();
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+        mergeIn(block, token, inserted);
+}
+
+MergeValues::MergeValues(const RecordValues& record)
+{
+    for (const MergeField& field : kMergeFields)
+        inserted_[size_t(field.mergeOrder)] = insertedText(valueOf(field, record));
+}
+
+void ReplaceTokensIn(const QTextBlock& block, const MergeValues& values)
+{
+    std::array<const MergeField*, kMergeFields.size()> inOrder{};
+    for (const MergeField& field : kMergeFields)
+        inOrder[size_t(field.mergeOrder)] = &field;
+    // A field that is nowhere in the paragraph (as it stands after the
+    // fields before it) is not searched for.
+    for (size_t i = 0; i < inOrder.size(); ++i) {
+        const QString token = tokenOf(*inOrder[i]);
+        if (indexIn(block, token, 0) >= 0)
+            mergeIn(block, token, values.inserted(i));
+    }
+}
+
+bool HoldsMergeField(const QTextBlock& block)
+{
+    return std::any_of(kMergeFields.cbegin(), kMergeFields.cend(),
+                       [&block](const MergeField& field) { return indexIn(block, tokenOf(field), 0) >= 0; });
 }
 
 void ReplaceTokens(platform::RichTextDocument& document, const RecordValues& record)
 {
-    std::array<QString, kMergeFields.size()> values;
-    std::array<const MergeField*, kMergeFields.size()> inOrder{};
-    for (const MergeField& field : kMergeFields) {
-        values[size_t(field.mergeOrder)] = valueOf(field, record);
-        inOrder[size_t(field.mergeOrder)] = &field;
-    }
-    // One edit: the document is laid out once, after the last field. A
-    // field that is nowhere in the text (as it stands after the fields
-    // before it) is not searched for.
-    QTextCursor edit(&document.document());
+    const MergeValues values(record);
+    // One edit: the document is laid out once, after the last field.
+    QTextDocument& text = document.document();
+    QTextCursor edit(&text);
     edit.beginEditBlock();
-    QString text = document.document().toRawText();
-    for (size_t i = 0; i < inOrder.size(); ++i) {
-        const QString name = QLatin1String(inOrder[i]->name);
-        if (!text.contains(QLatin1Char('[') + name + QLatin1Char(']'), Qt::CaseInsensitive))
-            continue;
-        DoMerge(document, name, values[i]);
-        text = document.document().toRawText();
-    }
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+        ReplaceTokensIn(block, values);
     edit.endEditBlock();
     document.relayout();
 }

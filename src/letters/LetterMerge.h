@@ -14,7 +14,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstddef>
 #include <functional>
+
+class QTextBlock;
 
 namespace platform {
 class DataTable;
@@ -22,6 +26,8 @@ class RichTextDocument;
 }
 
 namespace letters {
+
+inline constexpr std::size_t kMergeFieldCount = 25;
 
 // The merge field names in the order the letter editor offers them.
 QStringList MergeFieldNames();
@@ -43,6 +49,28 @@ QString NameAndAddress(const RecordValues& record);
 // replaced again). Never loops: a replacement that fails goes on after the
 // text it found.
 void DoMerge(platform::RichTextDocument& document, const QString& name, const QString& value);
+
+// The values of the merge fields for one record, in the order they are
+// replaced, line breaks made paragraph line breaks; the dates come from the
+// program's Clock.
+class MergeValues {
+public:
+    explicit MergeValues(const RecordValues& record);
+    // The value of the field at place `order` of the merge order.
+    const QString& inserted(size_t order) const { return inserted_[order]; }
+
+private:
+    std::array<QString, kMergeFieldCount> inserted_;
+};
+
+// The merge of one paragraph, as ReplaceTokens merges every paragraph; the
+// document is not laid out again. A field never spans paragraphs and a value
+// never adds one, so merging a document paragraph by paragraph is merging
+// it whole.
+void ReplaceTokensIn(const QTextBlock& block, const MergeValues& values);
+
+// Whether the paragraph holds a merge field.
+bool HoldsMergeField(const QTextBlock& block);
 
 // The whole merge: reads the record's values once, replaces the 25 fields in
 // their fixed order (dates from the program's Clock) and lays the document

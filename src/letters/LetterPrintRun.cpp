@@ -17,6 +17,8 @@
 #include <QTextLayout>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace letters {
 
@@ -68,32 +70,68 @@ RunOutcome LetterPrintRun::run()
     return RunOutcome::Completed;
 }
 
+namespace {
+
+// A paragraph of the letter that holds merge fields, with its text and
+// formats as the template has them.
+struct FieldParagraph {
+    QTextBlock block;
+    std::vector<std::pair<QString, QTextCharFormat>> runs;
+};
+
+std::vector<FieldParagraph> fieldParagraphs(const QTextDocument& text)
+{
+    std::vector<FieldParagraph> paragraphs;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        if (!HoldsMergeField(block))
+            continue;
+        FieldParagraph paragraph{block, {}};
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            paragraph.runs.emplace_back(it.fragment().text(), it.fragment().charFormat());
+        paragraphs.push_back(std::move(paragraph));
+    }
+    return paragraphs;
+}
+
+// Puts the template's text back into the paragraph (its format stays).
+void restore(const FieldParagraph& paragraph)
+{
+    QTextCursor cursor(paragraph.block);
+    cursor.setPosition(paragraph.block.position() + paragraph.block.length() - 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    for (const auto& [text, format] : paragraph.runs)
+        cursor.insertText(text, format);
+}
+
+}  // namespace
+
 void LetterPrintRun::printAll()
 {
     // The template's text is read into the letter once, as a stored letter
-    // would travel. Each record's merge is one undoable edit; it is undone
-    // in the same edit as the next record's merge, so the letter is never
-    // read again and is laid out once per record.
+    // would travel. For each record only the paragraphs that hold merge
+    // fields get their template text back and are merged, each as an edit
+    // of its own: the document lays out just that paragraph again, and the
+    // others keep their lines (and, cached with them, their shaped text).
     platform::RichTextDocument letter;
     letter.setPageLayout(template_.pageLayout());
     if (const std::optional<QString> failure = platform::readRtf(platform::writeRtf(template_), letter))
         throw std::runtime_error(failure->toStdString());
     QTextDocument& text = letter.document();
-    text.setUndoRedoEnabled(true);
-    // Each paragraph keeps its shaped text with its layout, so that drawing
-    // a page does not shape it again.
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
+    const std::vector<FieldParagraph> paragraphs = fieldParagraphs(text);
     const RecordValues record = recordValuesOf(addresses_);
     const bool hasRecords = addresses_.isActive() && !addresses_.isEmpty();
     bool more = hasRecords && (onlyCurrent_ || !addresses_.eof());
     while (more && !cancelled_) {
-        QTextCursor edit(&text);
-        edit.beginEditBlock();
-        while (text.isUndoAvailable())
-            text.undo();
-        ReplaceTokens(letter, record);
-        edit.endEditBlock();
+        const MergeValues values(record);
+        for (const FieldParagraph& paragraph : paragraphs) {
+            QTextCursor edit(&text);
+            edit.beginEditBlock();
+            restore(paragraph);
+            ReplaceTokensIn(paragraph.block, values);
+            edit.endEditBlock();
+        }
         letter.relayout();
         PrintThisRecord(letter);
         if (onlyCurrent_)

@@ -142,44 +142,28 @@ TEST_F(LetterPrintRunTest, ACancelDiscardsTheJobAndAFailureIsReported)
     EXPECT_TRUE(run.errorText().contains("could not be written")) << run.errorText().toStdString();
 }
 
-// The run keeps one letter and changes only its merge from record to
-// record; each record's pages must be those of the letter merged afresh.
-// The records' values differ in length and in their line breaks, and the
-// letter's long paragraphs run over the page ends, so that a page ending in
-// another place than for the record before shows.
-TEST_F(LetterPrintRunTest, EachRecordPrintsAsTheLetterMergedAfresh)
+namespace {
+
+// The run keeps one letter and changes only the paragraphs that hold merge
+// fields from record to record; each record's pages must be those of the
+// letter merged afresh. Prints `records` from `letter` to `pdfPath` and
+// compares; returns the printed pages.
+std::vector<QStringList> expectPrintedAsMergedAfresh(const platform::RichTextDocument& letter,
+                                                     const std::vector<Record>& records, PrintWorld& world,
+                                                     const QString& pdfPath)
 {
-    const std::vector<Record> records = {
-        {{"FNAME", "Ann"}, {"LNAME", "Jones"}, {"ORG", "Jones and Daughters Ltd"}, {"STREET", "1 High Street"},
-         {"STREET2", "Unit 4"}, {"CITY", "York"}, {"COUNTRY", "England"}, {"USER1", "[First] sees [Last]"}},
-        {{"FNAME", "Bob"}},
-        {{"FNAME", "Cyrus Alexander"}, {"LNAME", "Brown-Whitfield"}, {"TITLE", "Director"}, {"ORG", "Acme"},
-         {"STREET", "22 Long Lane"}, {"CITY", "Hull"}, {"STATE", "EY"}, {"ZIP", "HU1 1AA"}},
-    };
-    makeAddressFile(world_.path("MANY.DBF"), records);
+    makeAddressFile(world.path("MANY.DBF"), records);
     platform::DataTable table;
     data::configureAddressFields(table);
-    table.open(world_.path("MANY.DBF"));
+    table.open(world.path("MANY.DBF"));
     table.setQuery(QStringLiteral("!ISDEL"));
     table.first();
-    QString body;
-    for (int i = 0; i < 40; ++i)
-        body += QStringLiteral("Thank you for the help you gave us this year, %1 times over. ").arg(i);
-    platform::RichTextDocument letter;
-    makeLetter(letter, {QStringLiteral("[Name and Address]"), QStringLiteral("Dear [Full Name],"), body, body,
-                        QStringLiteral("[Comment 1]"), body, QStringLiteral("Yours, [fIrSt]")});
-    QTextCursor justify(&letter.document());
-    justify.select(QTextCursor::Document);
-    QTextBlockFormat justified;
-    justified.setAlignment(Qt::AlignJustify);
-    justify.mergeBlockFormat(justified);
-    letter.relayout();
 
-    platform::PdfOutput pdf(world_.path("many.pdf"), QStringLiteral("Letters"), 1);
+    platform::PdfOutput pdf(pdfPath, QStringLiteral("Letters"), 1);
     letters::LetterPrintRun run(letter, table, pdf, QSizeF(8.5, 11));
     std::vector<QStringList> printed;
     run.setPageObserver([&](const platform::PageStream& page) { printed.push_back(pageLines(page)); });
-    ASSERT_EQ(run.run(), letters::RunOutcome::Completed) << run.errorText().toStdString();
+    EXPECT_EQ(run.run(), letters::RunOutcome::Completed) << run.errorText().toStdString();
 
     // The print rectangle of a PDF file, which is drawn at 1200 units to the inch.
     const letters::PrintRectangle bounds = letters::determinePrinterBounds(letter.pageLayout(), 1200, 1200, 0, 0);
@@ -201,12 +185,78 @@ TEST_F(LetterPrintRunTest, EachRecordPrintsAsTheLetterMergedAfresh)
             afresh.push_back(pageLines(stream));
         }
     }
-    ASSERT_EQ(printed.size(), afresh.size());
+    EXPECT_EQ(printed.size(), afresh.size());
+    for (size_t page = 0; page < std::min(printed.size(), afresh.size()); ++page)
+        EXPECT_EQ(printed[page].join('\n').toStdString(), afresh[page].join('\n').toStdString()) << "page " << page + 1;
+    return printed;
+}
+
+}  // namespace
+
+// The records' values differ in length and in their line breaks, and the
+// letter's long paragraphs run over the page ends, so that a page ending in
+// another place than for the record before shows.
+TEST_F(LetterPrintRunTest, EachRecordPrintsAsTheLetterMergedAfresh)
+{
+    const std::vector<Record> records = {
+        {{"FNAME", "Ann"}, {"LNAME", "Jones"}, {"ORG", "Jones and Daughters Ltd"}, {"STREET", "1 High Street"},
+         {"STREET2", "Unit 4"}, {"CITY", "York"}, {"COUNTRY", "England"}, {"USER1", "[First] sees [Last]"}},
+        {{"FNAME", "Bob"}},
+        {{"FNAME", "Cyrus Alexander"}, {"LNAME", "Brown-Whitfield"}, {"TITLE", "Director"}, {"ORG", "Acme"},
+         {"STREET", "22 Long Lane"}, {"CITY", "Hull"}, {"STATE", "EY"}, {"ZIP", "HU1 1AA"}},
+    };
+    QString body;
+    for (int i = 0; i < 40; ++i)
+        body += QStringLiteral("Thank you for the help you gave us this year, %1 times over. ").arg(i);
+    platform::RichTextDocument letter;
+    makeLetter(letter, {QStringLiteral("[Name and Address]"), QStringLiteral("Dear [Full Name],"), body, body,
+                        QStringLiteral("[Comment 1]"), body, QStringLiteral("Yours, [fIrSt]")});
+    QTextCursor justify(&letter.document());
+    justify.select(QTextCursor::Document);
+    QTextBlockFormat justified;
+    justified.setAlignment(Qt::AlignJustify);
+    justify.mergeBlockFormat(justified);
+    letter.relayout();
+
+    const std::vector<QStringList> printed = expectPrintedAsMergedAfresh(letter, records, world_, world_.path("many.pdf"));
     ASSERT_GE(printed.size(), 4u);
     EXPECT_NE(printed[0].size(), printed[2].size());  // the first two records' first pages end apart
-    for (size_t page = 0; page < printed.size(); ++page)
-        EXPECT_EQ(printed[page].join('\n').toStdString(), afresh[page].join('\n').toStdString())
-            << "page " << page + 1;
+}
+
+// Fields inside formatted text and in a table cell, paragraphs without fields
+// between them (kept as laid out for the record before), and a record of
+// empty values after one of long values: nothing of one record may show in
+// the next letter. The PDF keeps the justified lines as text.
+TEST_F(LetterPrintRunTest, FieldsInFormattedTextAndTablesMergeAfreshForEachRecord)
+{
+    const QByteArray sentence = "We thank you for your {\\b continued} support of our {\\i community} programs. ";
+    const QByteArray body = sentence + sentence + sentence + sentence + sentence;
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                           "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440"
+                           "\\pard\\f0\\fs22 [Name and Address]\\par Dear {\\b [Pre}fix] [Last],\\par"
+                           "\\pard\\qj " + body + "\\par\\pard\\qj " + body + " Yours at [City] and [Organization].\\par"
+                           "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Member\\cell {\\i [Full Name]}\\cell\\row"
+                           "\\pard " + body + "\\par Sincerely, [First]\\par}";
+    platform::RichTextDocument letter;
+    ASSERT_FALSE(platform::readRtf(rtf, letter));
+    const std::vector<Record> records = {
+        {{"PREFIX", "Dr"}, {"FNAME", "Maximiliane Theodora"}, {"LNAME", "Featherstonehaugh-Cholmondeley"},
+         {"TITLE", "Chair of the Board of Trustees"}, {"ORG", "The Long Name Foundation"},
+         {"STREET", "1234 Extraordinary Boulevard"}, {"STREET2", "Suite 5600"}, {"CITY", "Bloomington"},
+         {"STATE", "IN"}, {"ZIP", "47401"}, {"COUNTRY", "United States"}},
+        {},
+        {{"PREFIX", "Ms"}, {"FNAME", "Ann"}, {"LNAME", "Lee"}, {"CITY", "York"}},
+    };
+    const QString pdfPath = world_.path("formatted.pdf");
+    const std::vector<QStringList> printed = expectPrintedAsMergedAfresh(letter, records, world_, pdfPath);
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_FALSE(printed[1].join('\n').contains("Featherstonehaugh"));
+    EXPECT_FALSE(printed[2].join('\n').contains("Bloomington"));
+    const QString text = pdfText(pdfPath).simplified();
+    EXPECT_EQ(text.count(QStringLiteral("We thank you for your continued support of our community programs.")), 3 * 15);
+    EXPECT_TRUE(text.contains(QStringLiteral("Dear Dr Featherstonehaugh-Cholmondeley,")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Yours at York and .")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Member Ms Ann Lee")));
 }
 
 TEST(LetterMemo, TheStoringRuleAddsABlankToTextsOfAMultipleOfFourCharacters)
