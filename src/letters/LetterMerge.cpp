@@ -157,11 +157,15 @@ QString insertedText(const QString& value)
     return inserted;
 }
 
-// Where `token` is in the paragraph's text from `offset` on (letter case
-// does not count), or -1.
-int indexIn(const QTextBlock& block, const QString& token, int offset)
+// Where `token` ("[" + a name + "]") is in `text` from `from` on, letter
+// case not counting; -1 when it is not. Only the places of "[" are tried.
+qsizetype indexOfToken(const QString& text, const QString& token, qsizetype from)
 {
-    return int(block.text().indexOf(token, offset, Qt::CaseInsensitive));
+    for (qsizetype at = text.indexOf(QLatin1Char('['), from); at >= 0; at = text.indexOf(QLatin1Char('['), at + 1)) {
+        if (QStringView(text).mid(at, token.size()).compare(token, Qt::CaseInsensitive) == 0)
+            return at;
+    }
+    return -1;
 }
 
 // Replaces every `token` in one paragraph by `inserted`. A field never spans
@@ -171,7 +175,7 @@ void mergeIn(const QTextBlock& block, const QString& token, const QString& inser
 {
     int offset = 0;
     for (;;) {
-        const int found = indexIn(block, token, offset);
+        const int found = int(indexOfToken(block.text(), token, offset));
         if (found < 0)
             break;
         const int start = block.position() + found;
@@ -191,9 +195,16 @@ void mergeIn(const QTextBlock& block, const QString& token, const QString& inser
     }
 }
 
-QString tokenOf(const MergeField& field)
+// The fields' tokens ("[" + name + "]") in the merge order.
+const std::array<QString, kMergeFieldCount>& tokensInOrder()
 {
-    return QLatin1Char('[') + QLatin1String(field.name) + QLatin1Char(']');
+    static const std::array<QString, kMergeFieldCount> tokens = [] {
+        std::array<QString, kMergeFieldCount> inOrder;
+        for (const MergeField& field : kMergeFields)
+            inOrder[size_t(field.mergeOrder)] = QLatin1Char('[') + QLatin1String(field.name) + QLatin1Char(']');
+        return inOrder;
+    }();
+    return tokens;
 }
 
 }  // namespace
@@ -215,22 +226,24 @@ MergeValues::MergeValues(const RecordValues& record)
 
 void ReplaceTokensIn(const QTextBlock& block, const MergeValues& values)
 {
-    std::array<const MergeField*, kMergeFields.size()> inOrder{};
-    for (const MergeField& field : kMergeFields)
-        inOrder[size_t(field.mergeOrder)] = &field;
     // A field that is nowhere in the paragraph (as it stands after the
     // fields before it) is not searched for.
-    for (size_t i = 0; i < inOrder.size(); ++i) {
-        const QString token = tokenOf(*inOrder[i]);
-        if (indexIn(block, token, 0) >= 0)
-            mergeIn(block, token, values.inserted(i));
+    const std::array<QString, kMergeFieldCount>& tokens = tokensInOrder();
+    QString text = block.text();
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (indexOfToken(text, tokens[i], 0) < 0)
+            continue;
+        mergeIn(block, tokens[i], values.inserted(i));
+        text = block.text();
     }
 }
 
 bool HoldsMergeField(const QTextBlock& block)
 {
-    return std::any_of(kMergeFields.cbegin(), kMergeFields.cend(),
-                       [&block](const MergeField& field) { return indexIn(block, tokenOf(field), 0) >= 0; });
+    const QString text = block.text();
+    const std::array<QString, kMergeFieldCount>& tokens = tokensInOrder();
+    return std::any_of(tokens.cbegin(), tokens.cend(),
+                       [&text](const QString& token) { return indexOfToken(text, token, 0) >= 0; });
 }
 
 void ReplaceTokens(platform::RichTextDocument& document, const RecordValues& record)

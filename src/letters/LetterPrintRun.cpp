@@ -77,18 +77,28 @@ namespace {
 struct FieldParagraph {
     QTextBlock block;
     std::vector<std::pair<QString, QTextCharFormat>> runs;
+    bool startsEdit = false;
 };
+
+// An edit lays out every paragraph from its first change to its last (and,
+// on paged documents, every table) again; an edit of its own pays only
+// where a long stretch without fields lies between two paragraphs with.
+constexpr int kLongStretch = 500;  // characters
 
 std::vector<FieldParagraph> fieldParagraphs(const QTextDocument& text)
 {
     std::vector<FieldParagraph> paragraphs;
+    int stretch = kLongStretch;
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
-        if (!HoldsMergeField(block))
+        if (!HoldsMergeField(block)) {
+            stretch += block.length();
             continue;
-        FieldParagraph paragraph{block, {}};
+        }
+        FieldParagraph paragraph{block, {}, stretch >= kLongStretch};
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
             paragraph.runs.emplace_back(it.fragment().text(), it.fragment().charFormat());
         paragraphs.push_back(std::move(paragraph));
+        stretch = 0;
     }
     return paragraphs;
 }
@@ -109,9 +119,9 @@ void LetterPrintRun::printAll()
 {
     // The template's text is read into the letter once, as a stored letter
     // would travel. For each record only the paragraphs that hold merge
-    // fields get their template text back and are merged, each as an edit
-    // of its own: the document lays out just that paragraph again, and the
-    // others keep their lines (and, cached with them, their shaped text).
+    // fields get their template text back and are merged: the document lays
+    // out those again, and long paragraphs without fields between them keep
+    // their lines (and, cached with them, their shaped text).
     platform::RichTextDocument letter;
     letter.setPageLayout(template_.pageLayout());
     if (const std::optional<QString> failure = platform::readRtf(platform::writeRtf(template_), letter))
@@ -125,13 +135,18 @@ void LetterPrintRun::printAll()
     bool more = hasRecords && (onlyCurrent_ || !addresses_.eof());
     while (more && !cancelled_) {
         const MergeValues values(record);
+        QTextCursor edit(&text);
         for (const FieldParagraph& paragraph : paragraphs) {
-            QTextCursor edit(&text);
-            edit.beginEditBlock();
+            if (paragraph.startsEdit) {
+                if (&paragraph != &paragraphs.front())
+                    edit.endEditBlock();
+                edit.beginEditBlock();
+            }
             restore(paragraph);
             ReplaceTokensIn(paragraph.block, values);
-            edit.endEditBlock();
         }
+        if (!paragraphs.empty())
+            edit.endEditBlock();
         letter.relayout();
         PrintThisRecord(letter);
         if (onlyCurrent_)

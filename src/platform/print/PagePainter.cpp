@@ -41,11 +41,17 @@ struct ShapedText {
     qreal ascent = 0;
 };
 
-// The cache key's part for a font on a device; built once per font change,
-// as QFont::key() formats every property of the font.
+// The cache key's part for a font on a device: a short number for each
+// font and resolution met (QFont::key() formats every property of the font,
+// and a long key would be hashed again for every word).
 QString shapeKeyOf(const QFont& font, const QPaintDevice* device)
 {
-    return font.key() + QLatin1Char('|') + QString::number(device ? device->logicalDpiY() : 0) + QLatin1Char('|');
+    static QHash<QString, QString> numbers;
+    const QString key = font.key() + QLatin1Char('|') + QString::number(device ? device->logicalDpiY() : 0);
+    auto found = numbers.constFind(key);
+    if (found == numbers.cend())
+        found = numbers.insert(key, QString::number(numbers.size()) + QLatin1Char('|'));
+    return *found;
 }
 
 const ShapedText& shapedText(const QFont& font, const QString& fontKey, const QPaintDevice* device, const QString& text)
