@@ -349,6 +349,49 @@ TEST_F(PrintPdfTest, FailuresAreReportedAsFailedAndWriteNothing)
     EXPECT_TRUE(world_.user().problems().isEmpty()) << world_.user().problems().join(QLatin1Char('\n')).toStdString();
 }
 
+// The words of one baseline are drawn together. Far more different words
+// than the glyph cache holds, seven to a line, so that the cache starts
+// afresh in the middle of lines: every word must come out once, in order,
+// apart from its neighbours.
+TEST_F(PrintPdfTest, WordsOfALineDrawnTogetherStayWordsInTheirPlaces)
+{
+    constexpr int kWords = 18000;
+    constexpr int kPerLine = 7;
+    constexpr int kLinesPerPage = 60;
+    PageStream stream;
+    QStringList words;
+    for (int word = 0; word < kWords; ++word) {
+        const int line = word / kPerLine;
+        if (word % (kPerLine * kLinesPerPage) == 0) {
+            stream.addPage(8.5, 11);
+            stream.add(PageOp::Font, stream.internFont(ReportFont{QStringLiteral("Arial"), 8}), 0, 0, 0, 0);
+        }
+        words.append(QStringLiteral("w%1").arg(word));
+        TextRun run;
+        run.text = stream.internText(words.back());
+        run.anchor = TextAnchor::Baseline;
+        run.align = Justify::Left;
+        run.x = 0.5 + (word % kPerLine) * 1.0;
+        run.y = 0.5 + (line % kLinesPerPage) * 0.16;
+        run.width = 0.5;
+        stream.add(PageOp::Text, stream.addRun(run), 0, 0, 0, 0);
+    }
+    stream.finishRecording();
+
+    const QString pdf = world_.path(QStringLiteral("words.pdf"));
+    PdfOutput output(pdf, QStringLiteral("Words"), 1);
+    QPainter painter;
+    ASSERT_TRUE(output.begin(painter, QSizeF(8.5, 11)));
+    for (int page = 0; page < stream.pageCount(); ++page) {
+        if (page > 0) {
+            ASSERT_TRUE(output.newPage(QSizeF(8.5, 11)));
+        }
+        PagePainter(stream, painter, PdfOutput::kResolution).paintPage(page);
+    }
+    ASSERT_TRUE(output.end(painter));
+    EXPECT_EQ(pdfText(pdf).simplified().toStdString(), words.join(QLatin1Char(' ')).toStdString());
+}
+
 TEST_F(PrintPdfTest, PagePainterDrawsAtAnyResolution)
 {
     // The same page on a 50-dpi and a 200-dpi image: a filled box lands on

@@ -247,29 +247,31 @@ void PagePainter::paintPage(int index)
     painter_.restore();
 }
 
-const QGlyphRun* PagePainter::joinableGlyphs(const PageStream::Page& page, const PageCommand& command, QPointF& origin)
+bool PagePainter::joinableGlyphs(const PageStream::Page& page, const PageCommand& command, QGlyphRun& glyphs,
+                                 QPointF& origin)
 {
     const TextRun& run = page.run(command.ref);
     const QString& text = stream_.text(run.text);
     if ((command.flags & kClipped) || font_.rotation != 0 || run.align != Justify::Left
         || run.anchor != TextAnchor::Baseline || !plainLine(text))
-        return nullptr;
+        return false;
+    // A copy: looking up the next word may clear the cache or move its entries.
     const ShapedText& shaped = shapedText(painter_.font(), fontKey_, painter_.device(), text);
     if (shaped.runs.size() != 1)
-        return nullptr;
-    const QGlyphRun& glyphs = shaped.runs.front();
+        return false;
+    glyphs = shaped.runs.front();
     if (glyphs.overline() || glyphs.underline() || glyphs.strikeOut() || glyphs.isRightToLeft())
-        return nullptr;
+        return false;
     origin = QPointF(run.x * unitsPerInch_, run.y * unitsPerInch_ - shaped.ascent);
-    return &glyphs;
+    return true;
 }
 
 std::size_t PagePainter::drawTextLine(const PageStream::Page& page, std::size_t first)
 {
     const std::vector<PageCommand>& commands = page.commands();
+    QGlyphRun glyphs;
     QPointF origin;
-    const QGlyphRun* glyphs = joinableGlyphs(page, commands[first], origin);
-    if (!glyphs) {
+    if (!joinableGlyphs(page, commands[first], glyphs, origin)) {
         drawText(page, commands[first]);
         return first + 1;
     }
@@ -278,28 +280,26 @@ std::size_t PagePainter::drawTextLine(const PageStream::Page& page, std::size_t 
     QList<QPointF> positions;
     std::size_t next = first + 1;
     for (; next < commands.size() && commands[next].op == PageOp::Text; ++next) {
+        QGlyphRun more;
         QPointF at;
-        const QGlyphRun* more = joinableGlyphs(page, commands[next], at);
-        if (!more || at.y() != origin.y() || more->rawFont() != glyphs->rawFont())
+        if (!joinableGlyphs(page, commands[next], more, at) || at.y() != origin.y()
+            || more.rawFont() != glyphs.rawFont())
             break;
         if (indexes.isEmpty()) {
-            indexes = glyphs->glyphIndexes();
-            positions = glyphs->positions();
+            indexes = glyphs.glyphIndexes();
+            positions = glyphs.positions();
         }
-        indexes.append(more->glyphIndexes());
+        indexes.append(more.glyphIndexes());
         const QPointF shift(at.x() - origin.x(), 0);
-        for (const QPointF& position : more->positions())
+        for (const QPointF& position : more.positions())
             positions.append(position + shift);
     }
-    if (indexes.isEmpty()) {
-        painter_.drawGlyphRun(origin, *glyphs);
-        return next;
+    if (!indexes.isEmpty()) {
+        glyphs.setGlyphIndexes(indexes);
+        glyphs.setPositions(positions);
+        glyphs.setBoundingRect(QRectF());
     }
-    QGlyphRun line = *glyphs;
-    line.setGlyphIndexes(indexes);
-    line.setPositions(positions);
-    line.setBoundingRect(QRectF());
-    painter_.drawGlyphRun(origin, line);
+    painter_.drawGlyphRun(origin, glyphs);
     return next;
 }
 

@@ -41,8 +41,8 @@ private:
     // recorded word by word); returns the index of the next command.
     std::size_t drawTextLine(const PageStream::Page& page, std::size_t first);
     // The shaped glyphs of a text command that can join a line, and their
-    // origin; null when it is drawn alone (clipped, turned, aligned...).
-    const QGlyphRun* joinableGlyphs(const PageStream::Page& page, const PageCommand& command, QPointF& origin);
+    // origin; false when it is drawn alone (clipped, turned, aligned...).
+    bool joinableGlyphs(const PageStream::Page& page, const PageCommand& command, QGlyphRun& glyphs, QPointF& origin);
     void drawMetafile(const QRectF& box, const QByteArray& bytes);
     QRectF box(const PageCommand& command) const;
 
