@@ -147,13 +147,16 @@ QString NameAndAddress(const RecordValues& record)
 namespace {
 
 // The value as it goes into a paragraph: its line breaks become line breaks
-// within the paragraph.
+// within the paragraph, and nothing in it starts a paragraph or a frame.
 QString insertedText(const QString& value)
 {
     QString inserted = value;
     inserted.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
     inserted.replace(QLatin1Char('\r'), QChar::LineSeparator);
     inserted.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    inserted.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
+    inserted.remove(QChar(0xfdd0));  // the document's frame marks
+    inserted.remove(QChar(0xfdd1));
     return inserted;
 }
 

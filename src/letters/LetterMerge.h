@@ -57,7 +57,7 @@ class MergeValues {
 public:
     explicit MergeValues(const RecordValues& record);
     // The value of the field at place `order` of the merge order.
-    const QString& inserted(size_t order) const { return inserted_[order]; }
+    const QString& inserted(std::size_t order) const { return inserted_[order]; }
 
 private:
     std::array<QString, kMergeFieldCount> inserted_;

@@ -87,6 +87,8 @@ TEST_F(LetterMerge, FieldsAndValues)
          "[First] and [First]"},
         {"dates", "[Today's Date] / [Long Date]", kSmith, "03/07/1998 / Mar 7, 1998"},
         {"line breaks in a value", "[Comment 1]", with(kSmith, "USER1", "a\r\nb\nc"), lines({"a", "b", "c"})},
+        {"a paragraph mark in a value is a line break, frame marks are dropped", "[Comment 1]",
+         with(kSmith, "USER1", QStringLiteral("a\u2029b\ufdd0\ufdd1c")), lines({"a", "bc"})},
         {"an empty value removes only the field", "x[Fax]y", with(kSmith, "FAX", ""), "xy"},
     };
     for (const MergeCase& c : cases) {
