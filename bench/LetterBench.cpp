@@ -4,18 +4,24 @@
 //
 // Targets (this machine class: 2 shared cores, RelWithDebInfo):
 //   BM_LettersToPdf/10000    10,000 merged one-page letters to one PDF  <= 20 s
-//     measured: 27.8 s of processor time (104 s wall, load 10 on the two
-//     shared cores), down from 44 s; callgrind counts 21.7 million
-//     instructions a letter, down from 36.6 million. Drawing text from
-//     cached glyph runs then took 6 % off (1,000 letters on a quiet
-//     machine: 2.61 s of processor time against 2.77 s; about 26 s for
-//     10,000). The target is not met.
-//     Where the time goes now: playing the recorded text into the PDF
-//     (QPainter::drawText shapes every word run again) 45 %, the PDF
-//     writer's page output 14 %, laying out the merged letter 21 %,
-//     recording its page 9 %, the merge 5 %.
+//     measured: 19.9 s of processor time (45.6 s wall, load 6.7 on the two
+//     shared cores); 1,000 letters: 2.0 s (load 3), against 2.54 s before
+//     the changes below under the same load. callgrind counts 13.9 million
+//     instructions a letter (100 letters), down from 20.4 million. The
+//     target is met, narrowly on a loaded machine.
+//     What took the time off: the words of a justified line go into the
+//     PDF as one glyph run, the text colour is set only when it changes and
+//     the glyph cache no longer formats the font's key for every word (a
+//     quarter of the instructions); the print run merges only the
+//     paragraphs that hold fields, so a long paragraph without fields keeps
+//     its layout (5 %); fields are looked for only where a "[" stands (3 %).
+//     Where the time goes now (instructions): the PDF writer's text output,
+//     glyph by glyph, 19 %, and its compression of each page 16 %; laying
+//     out the merged paragraphs 25 % (the table is laid out again by every
+//     edit of a paged document); recording the page 14 %; finding the
+//     shaped words 6 %; the merge 4 %.
 //   memory: flat in the number of letters — the peak-RSS growth of
-//   /10000 stays near that of /1000 (measured: 4.2 MB and 1.4 MB).
+//   /10000 stays near that of /1000 (measured: 7.9 MB and 7.1 MB).
 //   BM_PreviewFirstPage      copy, merge and draw the first page        <= 200 ms
 //     (measured: 4.3 ms of processor time)
 //   BM_PreviewRemerge        a record change in the preview             <= 50 ms
