@@ -184,6 +184,7 @@ void PagePainter::paintPage(int index)
     pen_ = QPen(Qt::NoPen);
     painter_.setPen(pen_);
     painter_.setBrush(Qt::NoBrush);
+    fontKey_ = shapeKeyOf(painter_.font(), painter_.device());
 
     const std::vector<PageCommand>& commands = page.commands();
     for (std::size_t at = 0; at < commands.size(); ++at) {
