@@ -4,11 +4,11 @@
 //
 // Targets (this machine class: 2 shared cores, RelWithDebInfo):
 //   BM_LettersToPdf/10000    10,000 merged one-page letters to one PDF  <= 20 s
-//     measured: 19.9 s of processor time (45.6 s wall, load 6.7 on the two
-//     shared cores); 1,000 letters: 2.0 s (load 3), against 2.54 s before
-//     the changes below under the same load. callgrind counts 13.9 million
-//     instructions a letter (100 letters), down from 20.4 million. The
-//     target is met, narrowly on a loaded machine.
+//     measured: 19.1 s of processor time (27.4 s wall, load 4.2 on the two
+//     shared cores; 19.9 s at load 6.7); 1,000 letters: 1.9 s, against
+//     2.54 s before the changes below under the same load. callgrind
+//     counts 14.0 million instructions a letter (100 letters), down from
+//     20.4 million. The target is met, narrowly on a loaded machine.
 //     What took the time off: the words of a justified line go into the
 //     PDF as one glyph run, the text colour is set only when it changes and
 //     the glyph cache no longer formats the font's key for every word (a
@@ -21,11 +21,11 @@
 //     edit of a paged document); recording the page 14 %; finding the
 //     shaped words 6 %; the merge 4 %.
 //   memory: flat in the number of letters — the peak-RSS growth of
-//   /10000 stays near that of /1000 (measured: 7.9 MB and 7.1 MB).
+//   /10000 stays near that of /1000 (measured: 7.8 MB and 6.0 MB).
 //   BM_PreviewFirstPage      copy, merge and draw the first page        <= 200 ms
-//     (measured: 4.3 ms of processor time)
+//     (measured: 3.1 ms of processor time)
 //   BM_PreviewRemerge        a record change in the preview             <= 50 ms
-//     (measured: 3.5 ms of processor time)
+//     (measured: 2.8 ms of processor time)
 //
 // Links: qp_letters (and what it needs), benchmark::benchmark.
 #include "data/AddressFile.h"
