@@ -40,6 +40,7 @@ public:
 
     const std::string& path() const { return file_.path(); }
     File& file() { return file_; }
+    const File& file() const { return file_; }
     const std::vector<Field>& fields() const { return fields_; }
     uint8_t version() const { return version_; }
     DbfFlavor flavor() const { return flavor_; }
@@ -71,6 +72,8 @@ public:
     // While deferred, appended records are gathered and written in large
     // blocks, and the header's record count when deferral ends.
     void deferCount(bool defer);
+    // Writes the appended records still held back: the file then holds every record.
+    void writeAppended() const { writePending(); }
     // Drops every record after `count`.
     void truncateRecords(uint32_t count);
     // Sets or clears the header flag that says a production CDX exists.

@@ -32,6 +32,8 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
     bool writable() const { return writable_; }
+    // The system's descriptor, for mapping the file; -1 when closed.
+    int descriptor() const { return fd_; }
 
     // Reads exactly size bytes at offset; throws Corrupt when the file ends first.
     void readExact(uint64_t offset, void* buffer, size_t size) const;

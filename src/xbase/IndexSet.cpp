@@ -8,6 +8,7 @@
 #include "xbase/File.h"
 #include "xbase/IndexEntrySorter.h"
 #include "xbase/IndexKey.h"
+#include "xbase/RecordScan.h"
 #include "xbase/RecordView.h"
 
 namespace xbase {
@@ -268,8 +269,9 @@ void IndexSet::buildTags(CdxFile& cdx, std::vector<Entry>& entries, const DbfFil
     }
     if (std::any_of(sorters.begin(), sorters.end(), [](const auto& sorter) { return sorter != nullptr; })) {
         RecordView view(dbf, memo);
+        RecordScan scan(dbf);
         for (uint32_t r = 1; r <= dbf.recordCount(); ++r) {
-            view.point(dbf.record(r), r);
+            view.point(scan.record(r), r);
             for (size_t t = 0; t < count; ++t) {
                 IndexEntrySorter* sorter = sorters[t].get();
                 if (sorter == nullptr || !enters(entries[t], view))
@@ -294,8 +296,9 @@ void IndexSet::buildTags(CdxFile& cdx, std::vector<Entry>& entries, const DbfFil
                 e.info.keyLength, many ? IndexEntrySorter::Keys::Full : IndexEntrySorter::Keys::Dictionary, &memory,
                 records);
             RecordView view(dbf, memo);
+            RecordScan scan(dbf);
             for (uint32_t r = 1; r <= dbf.recordCount(); ++r) {
-                view.point(dbf.record(r), r);
+                view.point(scan.record(r), r);
                 if (enters(e, view))
                     sorters[t]->add(keyOf(e, view).data(), r);
                 if ((r & 0xFFFF) == 0)
@@ -546,8 +549,9 @@ std::string IndexSet::checkOrder(Entry& e, const DbfFile& dbf, const MemoFile* m
 {
     IndexEntrySorter expected(e.info.keyLength, IndexEntrySorter::Keys::Dictionary, nullptr, dbf.recordCount());
     RecordView view(dbf, memo);
+    RecordScan scan(dbf);
     for (uint32_t r = 1; r <= dbf.recordCount(); ++r) {
-        view.point(dbf.record(r), r);
+        view.point(scan.record(r), r);
         if (enters(e, view))
             expected.add(keyOf(e, view).data(), r);
     }
