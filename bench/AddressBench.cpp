@@ -219,6 +219,11 @@ int build(const std::string& dbf, uint32_t count, bool bulk)
     for (uint32_t i = 1; i <= count; ++i) {
         generator.next(record);
         putRecord(*table, record);
+        // Each half of an incremental run does the index work of its own
+        // records: the first half's deferred inserts go in before its time
+        // is taken, the second's when bulk appending ends.
+        if (!bulk && i == count / 2)
+            table->flush();
         if (i % 100'000 == 0)
             phase("at_" + std::to_string(i), t);
     }
@@ -538,11 +543,17 @@ int all(uint32_t records)
                     row.targetRatio > 0 ? (">= " + std::to_string(static_cast<int>(row.targetRatio))).c_str() : "",
                     row.peak, row.peakTarget > 0 ? ("<= " + std::to_string(static_cast<int>(row.peakTarget))).c_str() : "");
     }
+    // The halves with the index work of their records (the second ends
+    // when bulk appending ends).
     const double first100k = phaseSeconds("incr", "at_100000");
-    const double second100k = phaseSeconds("incr", "at_200000") - first100k;
-    if (first100k > 0 && second100k > 0)
-        std::printf("incremental: first 100,000 %.3f s, second %.3f s (%+.0f %%, limit +20 %%)\n", first100k,
-                    second100k, (second100k / first100k - 1) * 100);
+    const double second100k = phaseSeconds("incr", "append") - first100k;
+    const double firstCpu = phaseCpu("incr", "at_100000");
+    const double secondCpu = phaseCpu("incr", "append") - firstCpu;
+    if (first100k > 0 && second100k > 0 && firstCpu > 0)
+        std::printf("incremental: first 100,000 %.3f s (cpu %.3f), second %.3f s (cpu %.3f): %+.0f %% (cpu %+.0f %%), "
+                    "limit +20 %%\n",
+                    first100k, firstCpu, second100k, secondCpu, (second100k / first100k - 1) * 100,
+                    (secondCpu / firstCpu - 1) * 100);
     const auto& firstPhases = stepRun("first").phases;
     if (auto it = firstPhases.find("first"); it != firstPhases.end() && it->second.count("ms"))
         std::printf("open to first record in the process: %s ms (limit 1 ms)\n", it->second.at("ms").c_str());

@@ -207,7 +207,7 @@ uint32_t IndexEntrySorter::idAt(size_t entry) const
 size_t IndexEntrySorter::memoryBytes() const
 {
     if (raw_)
-        return room_ * (keyLength_ + (recnosDense_ ? 0 : sizeof(uint32_t)));
+        return count_ * (keyLength_ + (recnosDense_ ? 0 : sizeof(uint32_t)));
     return narrowIds_.size() + wideIds_.size() * 2 + recnos_.size() * sizeof(uint32_t) + distinct_.size() +
            slots_.size() * sizeof(uint32_t);
 }

@@ -73,6 +73,9 @@ public:
     void add(const char* key, uint32_t recno);
     bool overflowed() const { return overflowed_; }
     uint64_t size() const { return count_; }
+    // Distinct keys among the entries: exact while they fit the dictionary,
+    // else the number of entries.
+    uint64_t distinctKeys() const { return raw_ ? count_ : distinct_.size() / keyLength_; }
     // The memory the entries take (about).
     size_t memoryBytes() const;
 

@@ -235,6 +235,67 @@ TEST(CdxFileTest, BulkBuildFillsLeavesAndAppendsKeepThemFull)
     EXPECT_EQ(after.orders[0].entries, report.orders[0].entries + 200);
 }
 
+// Deferred inserts go in as sorted batches: a batch reaching few leaves is
+// put into them one entry at a time, one reaching most leaves is merged with
+// the tree into a new one. Either way, with removes and entries already
+// there in between, a tiny page cache or a large one, the tag holds exactly
+// the set of entries given, its pages are all accounted for, and so it
+// reads after reopening.
+TEST(CdxFileTest, SortedBatchesOfAnySizeKeepExactlyTheEntries)
+{
+    const size_t batchSizes[] = {3, 2500, 40, 6000, 1, 9000, 200, 4000};
+    for (const size_t cacheLimit : {size_t{64} << 10, size_t{32} << 20}) {
+        SCOPED_TRACE("cache limit " + std::to_string(cacheLimit));
+        testsupport::TempDir dir;
+        const std::string path = dir.file("BATCH.CDX");
+        auto cdx = xbase::CdxFile::create(path);
+        VectorSource none({});
+        cdx->addTag(tagInfo("OTHER", 20), none);
+        cdx->addTag(tagInfo("MODEL", 20), none);
+        cdx->setCacheLimit(cacheLimit);
+        std::mt19937 random(11);
+        std::set<Entry> model;
+        std::vector<Entry> given;
+        auto randomEntry = [&] {
+            // A few thousand distinct keys, some with blanks; record numbers
+            // repeat, so an entry may come again.
+            std::string text = std::string(1, static_cast<char>('A' + random() % 26)) + std::to_string(random() % 4000);
+            return Entry{padded(random() % 5 == 0 ? "" : text, 20), 1 + static_cast<uint32_t>(random() % 30000)};
+        };
+        cdx->deferInserts(true);
+        for (const size_t size : batchSizes) {
+            for (size_t i = 0; i < size; ++i) {
+                const Entry e = i % 7 == 3 && !given.empty() ? given[random() % given.size()] : randomEntry();
+                cdx->insert(1, e.first, e.second);
+                cdx->insert(0, e.first, e.second + 1);  // the neighbour tag's pages interleave
+                model.insert(e);
+                given.push_back(e);
+            }
+            cdx->applyPending();
+            // A few removes between batches (each applies what is pending first).
+            for (int i = 0; i < 5 && !given.empty(); ++i) {
+                const Entry e = given[random() % given.size()];
+                EXPECT_EQ(cdx->remove(1, e.first, e.second), model.erase(e) == 1);
+            }
+            auto cursor = cdx->cursor(1);
+            ASSERT_EQ(walk(*cursor), std::vector<Entry>(model.begin(), model.end())) << "after a batch of " << size;
+            ASSERT_EQ(walkBackwards(*cursor), std::vector<Entry>(model.begin(), model.end()));
+            cdx->flush();
+            const xbase::IndexVerifyReport report = cdx->verify();
+            EXPECT_EQ(report.orders[1].entries, model.size());
+            EXPECT_EQ(report.lostPages, 0u);
+        }
+        cdx->deferInserts(false);
+        cdx->flush();
+        cdx.reset();
+        cdx = xbase::CdxFile::open(path, true);
+        cdx->setKeyType(1, 'C');
+        auto cursor = cdx->cursor(1);
+        EXPECT_EQ(walk(*cursor), std::vector<Entry>(model.begin(), model.end()));
+        EXPECT_EQ(cdx->verify().lostPages, 0u);
+    }
+}
+
 TEST(CdxFileTest, NumericAndLogicalKeysOrderByValue)
 {
     testsupport::TempDir dir;

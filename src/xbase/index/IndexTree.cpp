@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "xbase/Error.h"
+#include "xbase/index/IndexBuilder.h"
 
 namespace xbase {
 namespace {
@@ -135,7 +136,9 @@ bool IndexTree::insert(std::string_view key, uint32_t recno, bool unique)
     file_.requireWritable();
     if (deferring_) {
         if (!pending_)
-            pending_ = std::make_unique<IndexEntrySorter>(layout_.keyLength, IndexEntrySorter::Keys::Full);
+            pending_ = std::make_unique<IndexEntrySorter>(
+                layout_.keyLength, manyKeys_ ? IndexEntrySorter::Keys::Full : IndexEntrySorter::Keys::Dictionary,
+                &pendingMemory_);
         pending_->add(key.data(), recno);
         pendingUnique_ = unique;
         return true;
@@ -153,7 +156,7 @@ void IndexTree::deferInserts(bool on)
 
 size_t IndexTree::pendingBytes() const
 {
-    return pending_ ? pending_->size() * static_cast<size_t>(layout_.keyLength) : 0;
+    return pending_ ? pending_->memoryBytes() : 0;
 }
 
 void IndexTree::applyPending()
@@ -161,6 +164,9 @@ void IndexTree::applyPending()
     if (!pending_)
         return;
     std::unique_ptr<IndexEntrySorter> batch = std::move(pending_);
+    // Keys mostly distinct are gathered in full next time: a dictionary of
+    // them costs more than it saves.
+    manyKeys_ = batch->distinctKeys() * 4 > batch->size();
     batch->sort();
     fingerShape_ = UINT64_MAX;
     inBatch_ = true;
@@ -168,6 +174,8 @@ void IndexTree::applyPending()
         bool& inBatch;
         ~EndBatch() { inBatch = false; }
     } endBatch{inBatch_};
+    if (!pendingUnique_ && mergeBatch(*batch))
+        return;
     std::string_view key;
     uint32_t recno = 0;
     for (uint32_t n = 1; batch->next(key, recno); ++n) {
@@ -178,6 +186,117 @@ void IndexTree::applyPending()
         if (n % 256 == 0)
             file_.trim();  // between inserts, as between operations
     }
+}
+
+// The interior pages of the tree, level by level, and the leaves their
+// lowest level points to (the root alone when it is a leaf).
+void IndexTree::collectPages(std::vector<uint32_t>& interior, std::vector<uint32_t>& leaves)
+{
+    interior.clear();
+    leaves.clear();
+    if (loadRoot()->leaf) {
+        leaves.push_back(root_);
+        return;
+    }
+    std::vector<uint32_t> level{root_};
+    for (int depth = 0;; ++depth) {
+        std::vector<uint32_t> below;
+        for (uint32_t offset : level) {
+            IndexNode* node = file_.node(offset, layout_);
+            if (node->leaf)
+                corrupt(offset, "a leaf among interior pages: the tree's levels differ in depth");
+            if (depth >= depthLimit())
+                corrupt(offset, "the tree is deeper than " + std::to_string(depthLimit()) + " levels: its child pointers loop");
+            interior.push_back(offset);
+            for (int i = 0; i < node->count(); ++i) {
+                const uint32_t child = node->children[static_cast<size_t>(i)];
+                file_.checkPagePointer(child, childPointerAt(*node, i), "child pointer");
+                below.push_back(child);
+            }
+        }
+        if (file_.node(below.front(), layout_)->leaf) {
+            leaves = std::move(below);
+            return;
+        }
+        level = std::move(below);
+    }
+}
+
+// A batch that reaches most of the leaves is merged with the tree's entries
+// into a new tree written bottom-up with full leaves (IndexBuilder); the old
+// pages then go to the free list. Streaming every entry once costs less than
+// decoding, changing, splitting and encoding nearly every leaf, and the
+// pages a batch then touches no longer depend on how large the tree grew.
+// False (nothing done) when the batch reaches too few leaves for that.
+bool IndexTree::mergeBatch(IndexEntrySorter& batch)
+{
+    std::vector<uint32_t> interior;
+    std::vector<uint32_t> leaves;
+    collectPages(interior, leaves);
+    const uint64_t reach = std::min(batch.size(), batch.distinctKeys());
+    if (reach * 2 < leaves.size())
+        return false;
+
+    IndexBuilder builder(file_, layout_);
+    IndexNode scratch;
+    std::vector<uint32_t> walked;
+    walked.reserve(leaves.size());
+    try {
+        std::string_view key;
+        uint32_t recno = 0;
+        bool more = batch.next(key, recno);
+        auto put = [&](const char* entryKey, uint32_t entryRecno, uint32_t offset) {
+            if (!builder.accept(entryKey, entryRecno, false))
+                corrupt(offset, "its entries are out of order");
+        };
+        uint32_t previous = kNoPage;
+        for (uint32_t offset = leaves.front(); offset != kNoPage;) {
+            if (walked.size() >= leaves.size())
+                corrupt(offset, "the leaf sibling links reach more leaves than the tree holds");
+            file_.checkPagePointer(offset, previous == kNoPage ? offset : previous + 8, "right sibling pointer");
+            // A leaf not in the cache is decoded aside: each is read once here.
+            const IndexNode* leaf = file_.isDecoded(offset) ? file_.node(offset, layout_) : &scratch;
+            if (leaf == &scratch)
+                scratch.decode(file_.pageBytes(offset), offset, layout_, file_.path());
+            if (!leaf->leaf)
+                corrupt(offset, "the leaf chain reaches a page that is not a leaf");
+            if (leaf->left != previous)
+                corrupt(offset, "its left sibling pointer disagrees with the leaf before it");
+            for (int i = 0; i < leaf->count(); ++i) {
+                const char* entryKey = leaf->keyAt(i);
+                const uint32_t entryRecno = leaf->recnos[static_cast<size_t>(i)];
+                while (more && compareIndexEntry(entryKey, entryRecno, key, recno) > 0) {
+                    put(key.data(), recno, offset);
+                    more = batch.next(key, recno);
+                }
+                put(entryKey, entryRecno, offset);
+            }
+            walked.push_back(offset);
+            previous = offset;
+            offset = leaf->right;
+        }
+        for (; more; more = batch.next(key, recno))
+            put(key.data(), recno, previous);
+        // The pages to free must be the tree's own, each once.
+        std::sort(leaves.begin(), leaves.end());
+        std::sort(walked.begin(), walked.end());
+        if (walked != leaves)
+            corrupt(root_, "the leaf chain and the child pointers name different leaves");
+        const uint32_t newRoot = builder.finish();
+        for (uint32_t offset : interior)
+            file_.freePage(offset);
+        for (uint32_t offset : leaves)
+            file_.freePage(offset);
+        root_ = newRoot;
+    } catch (...) {
+        builder.abandon();
+        throw;
+    }
+    ++modCount_;
+    ++shape_;
+    lastLeaf_.clear();
+    finger_.clear();
+    return true;
 }
 
 // An entry of a sorted batch: into the leaf of the entry before while it

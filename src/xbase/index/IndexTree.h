@@ -70,7 +70,9 @@ public:
     // Deferred inserts (bulk appends): entries are gathered, and put in
     // sorted, each found from the leaf of the one before instead of from
     // the root, when applyPending() runs — which every other operation on
-    // the tree, and a cursor's, does first. Turning deferral off applies them.
+    // the tree, and a cursor's, does first. A batch that reaches most of the
+    // leaves is instead merged with the tree's entries into a new tree.
+    // Turning deferral off applies them.
     void deferInserts(bool on);
     void applyPending();
     // The key bytes of the gathered entries.
@@ -148,6 +150,8 @@ private:
     bool appendPastEnd(std::string_view key, uint32_t recno);
     bool insertNow(std::string_view key, uint32_t recno, bool unique);
     bool insertSorted(std::string_view key, uint32_t recno);
+    void collectPages(std::vector<uint32_t>& interior, std::vector<uint32_t>& leaves);
+    bool mergeBatch(IndexEntrySorter& batch);
     void rememberLastLeaf(const Path& path);
     [[noreturn]] void corrupt(uint32_t offset, const std::string& what) const;
 
@@ -166,6 +170,8 @@ private:
     // Deferred inserts, and the path of the last one put in while no page
     // split since (shape_) and no node was evicted.
     std::unique_ptr<IndexEntrySorter> pending_;
+    IndexSortMemory pendingMemory_;  // kept from one batch to the next
+    bool manyKeys_ = false;          // the last batch's keys were mostly distinct
     bool deferring_ = false;
     bool pendingUnique_ = false;
     uint64_t shape_ = 0;
