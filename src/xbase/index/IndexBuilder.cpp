@@ -35,11 +35,12 @@ private:
 
 }  // namespace
 
-IndexBuilder::IndexBuilder(IndexPageFile& file, const IndexLayout& layout)
+IndexBuilder::IndexBuilder(IndexPageFile& file, const IndexLayout& layout, bool throughCache)
     : file_(file),
       layout_(layout),
       format_(IndexLeafFormat::forKeyLength(layout.keyLength)),
-      keyLength_(static_cast<size_t>(layout.keyLength))
+      keyLength_(static_cast<size_t>(layout.keyLength)),
+      throughCache_(throughCache)
 {
     leafEntries_.reserve(IndexNode::kLeafSpace);
     leafStored_.reserve(kIndexPageSize);
@@ -63,7 +64,11 @@ void IndexBuilder::put(uint32_t offset, const uint8_t* page)
 
 void IndexBuilder::flushWrites()
 {
-    if (!batch_.empty())
+    if (batch_.empty())
+        return;
+    if (throughCache_)
+        file_.cachePages(batchStart_, batch_.data(), batch_.size() / kIndexPageSize);
+    else
         file_.writePages(batchStart_, batch_.data(), batch_.size() / kIndexPageSize);
     batch_.clear();
 }

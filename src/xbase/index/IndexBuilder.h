@@ -23,7 +23,9 @@ namespace xbase {
 
 class IndexBuilder {
 public:
-    IndexBuilder(IndexPageFile& file, const IndexLayout& layout);
+    // `throughCache`: pages go into the file's raw cache instead of straight
+    // to the file (a tree rebuilt often, between flushes).
+    IndexBuilder(IndexPageFile& file, const IndexLayout& layout, bool throughCache = false);
     IndexBuilder(const IndexBuilder&) = delete;
     IndexBuilder& operator=(const IndexBuilder&) = delete;
 
@@ -59,6 +61,7 @@ private:
     IndexLayout layout_;
     IndexLeafFormat format_;
     size_t keyLength_;
+    bool throughCache_;
 
     // The leaf being filled, in page form, and the last key added.
     std::vector<IndexLeafEntry> leafEntries_;

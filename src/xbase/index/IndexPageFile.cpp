@@ -218,6 +218,15 @@ void IndexPageFile::writePages(uint32_t offset, const uint8_t* data, size_t coun
     }
 }
 
+void IndexPageFile::cachePages(uint32_t offset, const uint8_t* data, size_t count)
+{
+    requireWritable();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t at = offset + static_cast<uint32_t>(i) * kIndexPageSize;
+        std::memcpy(writablePage(at), data + i * kIndexPageSize, kIndexPageSize);
+    }
+}
+
 // --- headers and pointers --------------------------------------------------
 
 void IndexPageFile::reserveHeader(uint32_t offset, uint32_t bytes, bool reserved)

@@ -94,6 +94,9 @@ public:
 
     // Writes finished pages straight to the file (bulk builds); count pages.
     void writePages(uint32_t offset, const uint8_t* data, size_t count);
+    // Puts finished pages into the raw cache, written on flush() like any
+    // change: pages rewritten again soon (merged batches) reach the file once.
+    void cachePages(uint32_t offset, const uint8_t* data, size_t count);
 
     // Writes every changed node and the free list; extends the file to its
     // logical size.

@@ -135,10 +135,13 @@ bool IndexTree::insert(std::string_view key, uint32_t recno, bool unique)
 {
     file_.requireWritable();
     if (deferring_) {
-        if (!pending_)
+        if (!pending_) {
+            if (!pendingMemory_)
+                pendingMemory_ = std::make_unique<IndexSortMemory>();
             pending_ = std::make_unique<IndexEntrySorter>(
                 layout_.keyLength, manyKeys_ ? IndexEntrySorter::Keys::Full : IndexEntrySorter::Keys::Dictionary,
-                &pendingMemory_);
+                pendingMemory_.get());
+        }
         pending_->add(key.data(), recno);
         pendingUnique_ = unique;
         return true;
@@ -150,8 +153,10 @@ bool IndexTree::insert(std::string_view key, uint32_t recno, bool unique)
 void IndexTree::deferInserts(bool on)
 {
     deferring_ = on;
-    if (!on)
+    if (!on) {
         applyPending();
+        pendingMemory_.reset();
+    }
 }
 
 size_t IndexTree::pendingBytes() const
@@ -237,7 +242,7 @@ bool IndexTree::mergeBatch(IndexEntrySorter& batch)
     if (reach * 2 < leaves.size())
         return false;
 
-    IndexBuilder builder(file_, layout_);
+    IndexBuilder builder(file_, layout_, true);
     IndexNode scratch;
     std::vector<uint32_t> walked;
     walked.reserve(leaves.size());

@@ -169,8 +169,9 @@ private:
     uint64_t lastLeafEpoch_ = 0;
     // Deferred inserts, and the path of the last one put in while no page
     // split since (shape_) and no node was evicted.
+    // Kept from one batch to the next while inserts are deferred.
+    std::unique_ptr<IndexSortMemory> pendingMemory_;
     std::unique_ptr<IndexEntrySorter> pending_;
-    IndexSortMemory pendingMemory_;  // kept from one batch to the next
     bool manyKeys_ = false;          // the last batch's keys were mostly distinct
     bool deferring_ = false;
     bool pendingUnique_ = false;
