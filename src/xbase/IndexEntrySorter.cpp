@@ -80,6 +80,35 @@ void sortItems(SortItem* first, SortItem* last, size_t depth, const char* keys, 
     }
 }
 
+// A dictionary slot: the key's number + 1 in the low half (0: free), the
+// high half of its key's hash above, so that a probe compares keys only when
+// their hashes agree.
+constexpr uint64_t kCheckBits = 0xFFFFFFFF00000000ull;
+uint32_t slotId(uint64_t slot) { return static_cast<uint32_t>(slot); }
+
+// After this many entries a dictionary whose keys are nearly all distinct
+// gives up.
+constexpr uint64_t kDistinctProbe = 16384;
+
+// Whether two keys of `length` bytes are equal, eight bytes at a time: keys
+// are short, and a library call for each would cost more than comparing.
+bool sameKey(const char* a, const char* b, size_t length)
+{
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            return false;
+    }
+    for (; i < length; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 uint64_t hashKey(const char* key, size_t length)
 {
     uint64_t hash = 0x9E3779B97F4A7C15ull ^ length;
@@ -150,13 +179,19 @@ void IndexEntrySorter::add(const char* key, uint32_t recno)
     // The key's number in the dictionary, added when new.
     const size_t mask = slots_.size() - 1;
     const size_t distinct = distinct_.size() / keyLength_;
-    size_t slot = hashKey(key, keyLength_) & mask;
+    const uint64_t hash = hashKey(key, keyLength_);
+    const uint64_t check = hash & kCheckBits;
+    size_t slot = hash & mask;
     for (; slots_[slot] != 0; slot = (slot + 1) & mask)
-        if (std::memcmp(distinct_.data() + size_t(slots_[slot] - 1) * keyLength_, key, keyLength_) == 0)
+        if ((slots_[slot] & kCheckBits) == check &&
+            sameKey(distinct_.data() + size_t(slotId(slots_[slot]) - 1) * keyLength_, key, keyLength_))
             break;
-    uint32_t id = slots_[slot];
+    uint32_t id = slotId(slots_[slot]);
     if (id == 0) {
-        if (distinct == kMaxDistinct || distinct_.size() + keyLength_ > kMaxDistinctBytes) {
+        // Keys nearly all distinct so far will not fit a dictionary, nor
+        // would one save anything.
+        const bool mostlyDistinct = count_ >= kDistinctProbe && distinct * 4 > count_ * 3;
+        if (mostlyDistinct || distinct == kMaxDistinct || distinct_.size() + keyLength_ > kMaxDistinctBytes) {
             if (compactOnly_) {
                 overflowed_ = true;
                 count_ = 0;
@@ -172,16 +207,18 @@ void IndexEntrySorter::add(const char* key, uint32_t recno)
             return;
         }
         distinct_.insert(distinct_.end(), key, key + keyLength_);
-        id = slots_[slot] = static_cast<uint32_t>(distinct + 1);
+        id = static_cast<uint32_t>(distinct + 1);
+        slots_[slot] = check | id;
         if ((distinct + 1) * 2 > slots_.size()) {
             // Twice the slots, every key placed again.
-            std::vector<uint32_t> wider(slots_.size() * 2, 0);
+            std::vector<uint64_t> wider(slots_.size() * 2, 0);
             const size_t wideMask = wider.size() - 1;
             for (size_t k = 0; k <= distinct; ++k) {
-                size_t s = hashKey(distinct_.data() + k * keyLength_, keyLength_) & wideMask;
+                const uint64_t h = hashKey(distinct_.data() + k * keyLength_, keyLength_);
+                size_t s = h & wideMask;
                 while (wider[s] != 0)
                     s = (s + 1) & wideMask;
-                wider[s] = static_cast<uint32_t>(k + 1);
+                wider[s] = (h & kCheckBits) | static_cast<uint32_t>(k + 1);
             }
             slots_ = std::move(wider);
         }
@@ -209,7 +246,7 @@ size_t IndexEntrySorter::memoryBytes() const
     if (raw_)
         return count_ * (keyLength_ + (recnosDense_ ? 0 : sizeof(uint32_t)));
     return narrowIds_.size() + wideIds_.size() * 2 + recnos_.size() * sizeof(uint32_t) + distinct_.size() +
-           slots_.size() * sizeof(uint32_t);
+           slots_.size() * sizeof(uint64_t);
 }
 
 void IndexEntrySorter::keepRecno(uint32_t recno)

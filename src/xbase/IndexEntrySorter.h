@@ -7,8 +7,8 @@
 // the number of its key in one byte (two past 256 keys). Most orders of an
 // address file have a few thousand distinct keys or fewer (states, cities,
 // codes, flags): a million entries then take a megabyte or two and sort by
-// counting. Past 65,536
-// distinct keys (or 4 MB of them) the sorter either goes on with every key
+// counting. Past 65,536 distinct keys (or 4 MB of them, or when after 16,384
+// entries three in four were new) the sorter either goes on with every key
 // in full, sorted by radix and comparison on eight-byte slices, or — made
 // DictionaryOnly — gives up (overflowed()) and frees its memory, so that a
 // pass gathering many orders at once can leave that one to a pass of its
@@ -108,7 +108,7 @@ private:
 
     // Compact mode: the dictionary and the key number of each entry.
     std::vector<char> distinct_;      // the distinct keys, one after another
-    std::vector<uint32_t> slots_;     // open addressing: key number + 1, 0 free
+    std::vector<uint64_t> slots_;     // open addressing: hash check and key number + 1, 0 free
     // The key number of each entry: a byte while there are at most 256 keys.
     std::vector<uint8_t> narrowIds_;
     std::vector<uint16_t> wideIds_;
