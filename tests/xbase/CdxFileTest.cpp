@@ -243,7 +243,7 @@ TEST(CdxFileTest, BulkBuildFillsLeavesAndAppendsKeepThemFull)
 // reads after reopening.
 TEST(CdxFileTest, SortedBatchesOfAnySizeKeepExactlyTheEntries)
 {
-    const size_t batchSizes[] = {3, 2500, 40, 6000, 1, 9000, 200, 4000};
+    const size_t batchSizes[] = {3, 2500, 40, 6000, 1, 9000, 20, 200, 4000, 7};
     for (const size_t cacheLimit : {size_t{64} << 10, size_t{32} << 20}) {
         SCOPED_TRACE("cache limit " + std::to_string(cacheLimit));
         testsupport::TempDir dir;

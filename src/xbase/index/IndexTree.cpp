@@ -227,19 +227,23 @@ void IndexTree::collectPages(std::vector<uint32_t>& interior, std::vector<uint32
     }
 }
 
-// A batch that reaches most of the leaves is merged with the tree's entries
-// into a new tree written bottom-up with full leaves (IndexBuilder); the old
-// pages then go to the free list. Streaming every entry once costs less than
-// decoding, changing, splitting and encoding nearly every leaf, and the
-// pages a batch then touches no longer depend on how large the tree grew.
-// False (nothing done) when the batch reaches too few leaves for that.
+// A large batch is merged with the tree's entries into a new tree written
+// bottom-up with full leaves (IndexBuilder); the old pages then go to the
+// free list. Streaming every entry once costs less than decoding, changing,
+// splitting and encoding nearly every leaf. False (nothing done) when the
+// batch is too small for that.
 bool IndexTree::mergeBatch(IndexEntrySorter& batch)
 {
     std::vector<uint32_t> interior;
     std::vector<uint32_t> leaves;
     collectPages(interior, leaves);
+    // Streaming an entry costs about a third of putting one in: worth it
+    // when the batch reaches most leaves anyway (keys all over the order),
+    // or brings a quarter as many entries as the tree holds (taken as
+    // leaves as full as its first).
     const uint64_t reach = std::min(batch.size(), batch.distinctKeys());
-    if (reach * 2 < leaves.size())
+    const uint64_t held = leaves.size() * static_cast<uint64_t>(std::max(1, file_.node(leaves.front(), layout_)->count()));
+    if (reach * 2 < leaves.size() && batch.size() * 4 < held)
         return false;
 
     IndexBuilder builder(file_, layout_, true);

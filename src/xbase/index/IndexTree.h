@@ -70,8 +70,8 @@ public:
     // Deferred inserts (bulk appends): entries are gathered, and put in
     // sorted, each found from the leaf of the one before instead of from
     // the root, when applyPending() runs — which every other operation on
-    // the tree, and a cursor's, does first. A batch that reaches most of the
-    // leaves is instead merged with the tree's entries into a new tree.
+    // the tree, and a cursor's, does first. A large batch is instead merged
+    // with the tree's entries into a new tree.
     // Turning deferral off applies them.
     void deferInserts(bool on);
     void applyPending();
