@@ -38,7 +38,8 @@ std::string findPendingMarker(const std::string& dbfPath)
 // of them (a byte or two a record and tag), leaving room for sorting the
 // tags that need their keys in full.
 constexpr uint64_t kSharedPassBytes = uint64_t{32} << 20;
-// Keys gathered by deferred inserts, at most; then they go into the trees.
+// What deferred inserts may gather (keys, or their numbers in a dictionary),
+// at most; then they go into the trees.
 constexpr size_t kPendingBytes = size_t{24} << 20;
 // Changes committed within this time of the last write wait for the next.
 constexpr auto kWriteInterval = std::chrono::milliseconds(250);

@@ -98,8 +98,9 @@ void IndexBuilder::add(const char* key, uint32_t recno)
     int trail = 0;
     indexLeafCounts(n > 0 ? previousKey_.data() : nullptr, key, layout_, format_, dup, trail);
     int stored = layout_.keyLength - dup - trail;
-    const uint32_t maxRecno = std::max(leafMaxRecno_, recno);
-    if (n > 0 && (n + 1) * indexLeafBits(format_, maxRecno).bytes + leafPayload_ + stored > kBuiltLeafSpace) {
+    // An entry's bytes grow only with the leaf's greatest record number.
+    const int entryBytes = recno > leafMaxRecno_ ? indexLeafBits(format_, recno).bytes : leafEntryBytes_;
+    if (n > 0 && (n + 1) * entryBytes + leafPayload_ + stored > kBuiltLeafSpace) {
         const uint32_t next = take();
         const uint32_t current = leafPage_;
         emitLeaf(next, false);
@@ -117,7 +118,10 @@ void IndexBuilder::add(const char* key, uint32_t recno)
     previousKey_.assign(key, keyLength_);
     previousRecno_ = recno;
     haveEntry_ = true;
-    leafMaxRecno_ = std::max(leafMaxRecno_, recno);
+    if (recno > leafMaxRecno_) {
+        leafMaxRecno_ = recno;
+        leafEntryBytes_ = indexLeafBits(format_, recno).bytes;
+    }
     leafPayload_ += stored;
 }
 

@@ -72,6 +72,7 @@ private:
     uint32_t leafPage_ = kNoPage;
     uint32_t leafLeft_ = kNoPage;
     uint32_t leafMaxRecno_ = 0;
+    int leafEntryBytes_ = 0;  // per entry, for leafMaxRecno_
     int leafPayload_ = 0;
     Level leaves_;  // greatest entry and page of each written leaf
 

@@ -221,10 +221,15 @@ void IndexTree::collectPages(std::vector<uint32_t>& interior, std::vector<uint32
         }
         if (file_.node(below.front(), layout_)->leaf) {
             leaves = std::move(below);
-            return;
+            break;
         }
         level = std::move(below);
     }
+    // Each page once, or freeing them would hand one out twice.
+    std::vector<uint32_t> pages = interior;
+    std::sort(pages.begin(), pages.end());
+    if (const auto twice = std::adjacent_find(pages.begin(), pages.end()); twice != pages.end())
+        corrupt(*twice, "the page is reached twice: the tree's pointers loop");
 }
 
 // A large batch is merged with the tree's entries into a new tree written
