@@ -73,6 +73,11 @@ void IndexBuilder::flushWrites()
     batch_.clear();
 }
 
+// Built leaves are filled as far as they go, as other writers fill them:
+// the file is no larger than theirs, and a later insert into a full leaf
+// splits it into two with room to spare.
+constexpr int kBuiltLeafSpace = IndexNode::kLeafSpace;
+
 bool IndexBuilder::accept(const char* key, uint32_t recno, bool unique)
 {
     if (haveEntry_) {
@@ -81,15 +86,39 @@ bool IndexBuilder::accept(const char* key, uint32_t recno, bool unique)
             return false;
         if (c == 0 && (unique || previousRecno_ == recno))
             return true;  // a repeated entry, or a later record of a unique key: left out
+        if (c == 0) {
+            addRepeat(recno);
+            return true;
+        }
     }
     add(key, recno);
     return true;
 }
 
-// Built leaves are filled as far as they go, as other writers fill them:
-// the file is no larger than theirs, and a later insert into a full leaf
-// splits it into two with room to spare.
-constexpr int kBuiltLeafSpace = IndexNode::kLeafSpace;
+// Another record under the key added last (runs of one key are common: flags,
+// blank fields): its counts follow from the last key's, without reading it.
+void IndexBuilder::addRepeat(uint32_t recno)
+{
+    const int k = layout_.keyLength;
+    const int n = static_cast<int>(leafEntries_.size());
+    const int trail = previousTrail_;
+    const int dup = std::min(k - trail, format_.dupMax());
+    const int entryBytes = recno > leafMaxRecno_ ? indexLeafBits(format_, recno).bytes : leafEntryBytes_;
+    if (n == 0 || (n + 1) * entryBytes + leafPayload_ + (k - dup - trail) > kBuiltLeafSpace) {
+        add(previousKey_.data(), recno);  // the first entry of a page stores its key
+        return;
+    }
+    const char* at = leafStored_.data() + leafStored_.size();
+    const int stored = k - dup - trail;
+    leafStored_.insert(leafStored_.end(), previousKey_.data() + dup, previousKey_.data() + dup + stored);
+    leafEntries_.push_back({recno, static_cast<uint8_t>(dup), static_cast<uint8_t>(trail), at});
+    previousRecno_ = recno;
+    if (recno > leafMaxRecno_) {
+        leafMaxRecno_ = recno;
+        leafEntryBytes_ = indexLeafBits(format_, recno).bytes;
+    }
+    leafPayload_ += stored;
+}
 
 void IndexBuilder::add(const char* key, uint32_t recno)
 {
@@ -115,7 +144,9 @@ void IndexBuilder::add(const char* key, uint32_t recno)
     const char* at = leafStored_.data() + leafStored_.size();
     leafStored_.insert(leafStored_.end(), key + dup, key + dup + stored);
     leafEntries_.push_back({recno, static_cast<uint8_t>(dup), static_cast<uint8_t>(trail), at});
-    previousKey_.assign(key, keyLength_);
+    if (key != previousKey_.data())
+        previousKey_.assign(key, keyLength_);
+    previousTrail_ = trail;
     previousRecno_ = recno;
     haveEntry_ = true;
     if (recno > leafMaxRecno_) {

@@ -52,6 +52,7 @@ private:
         std::vector<uint32_t> recnos;
         std::vector<uint32_t> pages;
     };
+    void addRepeat(uint32_t recno);
     void emitLeaf(uint32_t right, bool root);
     uint32_t take();
     void put(uint32_t offset, const uint8_t* page);
@@ -68,6 +69,7 @@ private:
     std::vector<char> leafStored_;
     std::string previousKey_;
     uint32_t previousRecno_ = 0;
+    int previousTrail_ = 0;  // the trailing count of previousKey_
     bool haveEntry_ = false;
     uint32_t leafPage_ = kNoPage;
     uint32_t leafLeft_ = kNoPage;
