@@ -176,7 +176,12 @@ void IndexEntrySorter::add(const char* key, uint32_t recno)
         addRaw(key, recno);
         return;
     }
-    // The key's number in the dictionary, added when new.
+    // The key's number in the dictionary, added when new. Runs of one key
+    // (blank fields, flags) skip the look-up.
+    if (lastId_ != 0 && sameKey(distinct_.data() + size_t(lastId_ - 1) * keyLength_, key, keyLength_)) {
+        addId(lastId_, recno);
+        return;
+    }
     const size_t mask = slots_.size() - 1;
     const size_t distinct = distinct_.size() / keyLength_;
     const uint64_t hash = hashKey(key, keyLength_);
@@ -194,6 +199,7 @@ void IndexEntrySorter::add(const char* key, uint32_t recno)
         if (mostlyDistinct || distinct == kMaxDistinct || distinct_.size() + keyLength_ > kMaxDistinctBytes) {
             if (compactOnly_) {
                 overflowed_ = true;
+                lastId_ = 0;
                 count_ = 0;
                 distinct_ = {};
                 slots_ = {};
@@ -223,6 +229,12 @@ void IndexEntrySorter::add(const char* key, uint32_t recno)
             slots_ = std::move(wider);
         }
     }
+    lastId_ = id;
+    addId(id, recno);
+}
+
+void IndexEntrySorter::addId(uint32_t id, uint32_t recno)
+{
     keepRecno(recno);
     if (id - 1 <= UINT8_MAX && wideIds_.empty()) {
         narrowIds_.push_back(static_cast<uint8_t>(id - 1));

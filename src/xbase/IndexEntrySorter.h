@@ -89,6 +89,7 @@ public:
 
 private:
     void addRaw(const char* key, uint32_t recno);
+    void addId(uint32_t id, uint32_t recno);
     void toRaw();
     void sortCompact();
     void sortRaw();
@@ -109,6 +110,7 @@ private:
     // Compact mode: the dictionary and the key number of each entry.
     std::vector<char> distinct_;      // the distinct keys, one after another
     std::vector<uint64_t> slots_;     // open addressing: hash check and key number + 1, 0 free
+    uint32_t lastId_ = 0;             // key number + 1 of the entry added last
     // The key number of each entry: a byte while there are at most 256 keys.
     std::vector<uint8_t> narrowIds_;
     std::vector<uint16_t> wideIds_;
