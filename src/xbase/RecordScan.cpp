@@ -56,8 +56,8 @@ void RecordScan::map(uint32_t recno)
     unmap();
     const uint64_t length = dbf_.recordLength();
     const uint64_t offset = dbf_.headerLength() + uint64_t(recno - 1) * length;
-    const uint32_t count =
-        static_cast<uint32_t>(std::min<uint64_t>(dbf_.recordCount() - recno + 1, std::max<uint64_t>(1, kWindowBytes / length)));
+    const uint64_t perWindow = std::max<uint64_t>(1, kWindowBytes / length);
+    const auto count = static_cast<uint32_t>(std::min<uint64_t>(dbf_.recordCount() - recno + 1, perWindow));
     const uint64_t end = offset + count * length;
     struct stat status {};
     if (::fstat(dbf_.file().descriptor(), &status) != 0) {

@@ -99,33 +99,26 @@ bool IndexBuilder::accept(const char* key, uint32_t recno, bool unique)
 // blank fields): its counts follow from the last key's, without reading it.
 void IndexBuilder::addRepeat(uint32_t recno)
 {
-    const int k = layout_.keyLength;
-    const int n = static_cast<int>(leafEntries_.size());
     const int trail = previousTrail_;
-    const int dup = std::min(k - trail, format_.dupMax());
-    const int entryBytes = recno > leafMaxRecno_ ? indexLeafBits(format_, recno).bytes : leafEntryBytes_;
-    if (n == 0 || (n + 1) * entryBytes + leafPayload_ + (k - dup - trail) > kBuiltLeafSpace) {
-        add(previousKey_.data(), recno);  // the first entry of a page stores its key
-        return;
-    }
-    const char* at = leafStored_.data() + leafStored_.size();
-    const int stored = k - dup - trail;
-    leafStored_.insert(leafStored_.end(), previousKey_.data() + dup, previousKey_.data() + dup + stored);
-    leafEntries_.push_back({recno, static_cast<uint8_t>(dup), static_cast<uint8_t>(trail), at});
-    previousRecno_ = recno;
-    if (recno > leafMaxRecno_) {
-        leafMaxRecno_ = recno;
-        leafEntryBytes_ = indexLeafBits(format_, recno).bytes;
-    }
-    leafPayload_ += stored;
+    place(previousKey_.data(), recno, std::min(layout_.keyLength - trail, format_.dupMax()), trail);
 }
 
 void IndexBuilder::add(const char* key, uint32_t recno)
 {
-    const int n = static_cast<int>(leafEntries_.size());
     int dup = 0;
     int trail = 0;
-    indexLeafCounts(n > 0 ? previousKey_.data() : nullptr, key, layout_, format_, dup, trail);
+    indexLeafCounts(leafEntries_.empty() ? nullptr : previousKey_.data(), key, layout_, format_, dup, trail);
+    place(key, recno, dup, trail);
+}
+
+// Puts the entry in the leaf with its counts against the entry before; when
+// the leaf is full it is written first, and the entry starts the next one
+// with its key whole.
+void IndexBuilder::place(const char* key, uint32_t recno, int dup, int trail)
+{
+    const int n = static_cast<int>(leafEntries_.size());
+    if (n == 0)
+        dup = 0;
     int stored = layout_.keyLength - dup - trail;
     // An entry's bytes grow only with the leaf's greatest record number.
     const int entryBytes = recno > leafMaxRecno_ ? indexLeafBits(format_, recno).bytes : leafEntryBytes_;
@@ -135,8 +128,8 @@ void IndexBuilder::add(const char* key, uint32_t recno)
         emitLeaf(next, false);
         leafLeft_ = current;
         leafPage_ = next;
-        indexLeafCounts(nullptr, key, layout_, format_, dup, trail);
-        stored = layout_.keyLength - dup - trail;
+        dup = 0;
+        stored = layout_.keyLength - trail;
     }
     if (leafPage_ == kNoPage)
         leafPage_ = take();

@@ -53,6 +53,7 @@ private:
         std::vector<uint32_t> pages;
     };
     void addRepeat(uint32_t recno);
+    void place(const char* key, uint32_t recno, int dup, int trail);
     void emitLeaf(uint32_t right, bool root);
     uint32_t take();
     void put(uint32_t offset, const uint8_t* page);

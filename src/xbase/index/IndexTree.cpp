@@ -211,7 +211,8 @@ void IndexTree::collectPages(std::vector<uint32_t>& interior, std::vector<uint32
             if (node->leaf)
                 corrupt(offset, "a leaf among interior pages: the tree's levels differ in depth");
             if (depth >= depthLimit())
-                corrupt(offset, "the tree is deeper than " + std::to_string(depthLimit()) + " levels: its child pointers loop");
+                corrupt(offset, "the tree is deeper than " + std::to_string(depthLimit()) +
+                                    " levels: its child pointers loop");
             interior.push_back(offset);
             for (int i = 0; i < node->count(); ++i) {
                 const uint32_t child = node->children[static_cast<size_t>(i)];
@@ -247,7 +248,8 @@ bool IndexTree::mergeBatch(IndexEntrySorter& batch)
     // or brings a quarter as many entries as the tree holds (taken as
     // leaves as full as its first).
     const uint64_t reach = std::min(batch.size(), batch.distinctKeys());
-    const uint64_t held = leaves.size() * static_cast<uint64_t>(std::max(1, file_.node(leaves.front(), layout_)->count()));
+    const int firstCount = file_.node(leaves.front(), layout_)->count();
+    const uint64_t held = leaves.size() * static_cast<uint64_t>(std::max(1, firstCount));
     if (reach * 2 < leaves.size() && batch.size() * 4 < held)
         return false;
 
