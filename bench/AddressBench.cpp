@@ -69,6 +69,27 @@
 // whose entries reach most of a tag's leaves is merged with the tag into a
 // new tree, which streams the whole tag, and the tags are larger then.
 //
+// All workloads again on the idle machine (load 0.5), `address_bench all`,
+// whole processes, wall / processor seconds, ratio on wall:
+//   bulk append + 26 tags       5.06 / 5.05 s, ratio 3.94 (alone, three runs
+//                               in turn: 4.52-4.89 s wall, 4.02-4.20 s user)
+//   append with 26 tags, 200k   1.32 / 1.32 s, ratio 51; halves +18 % (five
+//                               more runs: +9 to +24 % processor, median +21 %)
+//   four counts + filter walk   0.53 s, ratio 8.4; the filter walk 0.10 s, 16
+//   100,000 soft seeks          0.14 s, ratio 3.2 (not met); 31 MB
+//   walk, two fields, twice     2.42 s, ratio 1.7 (not met); 28 MB
+//   pack 10 %                   4.89 / 4.59 s, ratio 4.3; 118 MB
+//   open, first record          0.65 ms inside the process; the whole
+//                               process 2.4 ms against 1.0 ms for /bin/true
+//   check every tag             5.29 s; 100 MB
+// A read-ahead for index walks (the next records of the order read in file
+// order into a bounded window) was measured and not kept: within 32 MB it
+// gained 2 to 10 % on the walk. A record read from a random place costs
+// 1.06 us, 0.85 us for only 64 bytes of it; sorted windows of 8,192 records
+// bring it to 0.93-1.15 us, 32,768 (19 MB) to 0.83 us, 65,536 (38 MB) to
+// 0.70 us. 1.91 million reads at 0.83 us alone exceed the walk's 1.37 s
+// target. The seeks spend 35 % of their instructions decoding 33,500 leaves.
+//
 // The filter walk reads only the records whose LNAME key passes the
 // filter's key term (KeyCondition). The two walks and the seeks read a
 // record from a random place in a 588 MB file for each visit: about 1.0 µs
