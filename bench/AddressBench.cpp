@@ -85,9 +85,9 @@
 // A read-ahead for index walks (the next records of the order read in file
 // order into a bounded window) was measured and not kept: within 32 MB it
 // gained 2 to 10 % on the walk. A record read from a random place costs
-// 1.06 us, 0.85 us for only 64 bytes of it; sorted windows of 8,192 records
-// bring it to 0.93-1.15 us, 32,768 (19 MB) to 0.83 us, 65,536 (38 MB) to
-// 0.70 us. 1.91 million reads at 0.83 us alone exceed the walk's 1.37 s
+// 1.06 µs, 0.85 µs for only 64 bytes of it; sorted windows of 8,192 records
+// bring it to 0.93-1.15 µs, 32,768 (19 MB) to 0.83 µs, 65,536 (38 MB) to
+// 0.70 µs. 1.91 million reads at 0.83 µs alone exceed the walk's 1.37 s
 // target. The seeks spend 35 % of their instructions decoding 33,500 leaves.
 //
 // The filter walk reads only the records whose LNAME key passes the
