@@ -8,7 +8,8 @@
 //     shared cores; 19.9 s at load 6.7); 1,000 letters: 1.9 s, against
 //     2.54 s before the changes below under the same load. callgrind
 //     counts 14.0 million instructions a letter (100 letters), down from
-//     20.4 million. The target is met, narrowly on a loaded machine.
+//     20.4 million. The target is met, narrowly on a loaded machine; on
+//     the idle machine (load 1.3, Release): 18.8 s wall, 18.8 s processor.
 //     What took the time off: the words of a justified line go into the
 //     PDF as one glyph run, the text colour is set only when it changes and
 //     the glyph cache no longer formats the font's key for every word (a
