@@ -199,7 +199,10 @@ std::string_view IndexSet::keyOf(Entry& e, const RecordSource& record)
     const size_t length = static_cast<size_t>(e.info.keyLength);
     std::string_view key = e.key.evalKey(record);
     if (e.info.keyType == 'D') {
+        // A damaged file may give a date tag another length than its keys
+        // have: the key is always made as long as the tag says.
         e.keyBuffer = indexNumberKey(static_cast<double>(FieldCodec::dateToJulian(key)));
+        e.keyBuffer.resize(length, '\0');
     } else if (key.size() == length) {
         return key;
     } else {
