@@ -8,8 +8,8 @@
 // into a PageStream (commands in inches per page); outside them drawing is
 // ignored while the page model still answers. Recording with a page sink
 // hands each finished page over alone in its own stream and keeps only the
-// page being drawn, so a job of any length holds one page at a time. Pages start lazily: a recording
-// that draws nothing has no page. A page takes the paper and orientation the
+// page being drawn, so a job of any length holds one page at a time. Pages
+// start lazily: a recording that draws nothing has no page. A page takes the paper and orientation the
 // PrintSetup has when it starts. A PrintJob (PrintJob.h) owns a canvas and
 // drives it through a job; a canvas may also record on its own.
 //
