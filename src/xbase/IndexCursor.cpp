@@ -40,7 +40,7 @@ IndexTree::Position IndexCursor::current()
         cacheEpoch_ = file.cacheEpoch();
         return at;
     }
-    if (file.cacheEpoch() != cacheEpoch_) {
+    if (leaf_ == nullptr || file.cacheEpoch() != cacheEpoch_) {
         leaf_ = tree_->leafAt(leafOffset_);
         cacheEpoch_ = file.cacheEpoch();
     }
@@ -130,14 +130,29 @@ bool IndexCursor::seek(std::string_view key, uint32_t recno)
                     tree_->file().path());
     steps_ = 0;
     displaced_ = false;
+    // Descending: the last stored entry not after (key, recno); recno 0
+    // means before every record of the key in this order, i.e. after all
+    // of them in stored order.
+    const uint32_t storedRecno = descending_ && recno == 0 ? kNoPage : recno;
+    IndexTree::Entry found;
+    char foundKey[kMaxIndexKeyLength];
+    if (tree_->seekEntry(key, storedRecno, descending_, descending_, found, foundKey)) {
+        // The leaf is decoded only when the cursor moves on from here.
+        valid_ = true;
+        leaf_ = nullptr;
+        leafOffset_ = found.leaf;
+        index_ = found.index;
+        key_.assign(foundKey, keyLength);
+        recno_ = found.recno;
+        modCount_ = tree_->modCount();
+        cacheEpoch_ = tree_->file().cacheEpoch();
+        return true;
+    }
     if (!descending_) {
         const IndexTree::Position at = tree_->seek(key, recno, false);
         return adopt(at, at.valid());
     }
-    // Descending: the last stored entry not after (key, recno); recno 0
-    // means before every record of the key in this order, i.e. after all
-    // of them in stored order.
-    IndexTree::Position at = tree_->seek(key, recno == 0 ? kNoPage : recno, true);
+    IndexTree::Position at = tree_->seek(key, storedRecno, true);
     const bool moved = tree_->prev(at, steps_);
     return adopt(at, moved);
 }

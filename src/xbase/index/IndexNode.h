@@ -86,6 +86,43 @@ struct IndexPageInsert {
 IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const IndexLayout& layout, const char* key,
                                     uint32_t recno, const std::string& path);
 
+// A leaf page read in its page form, without decoding it: an entry's place
+// is found by comparing the search key with the bytes each entry stores
+// (leading bytes repeated from the previous key are not looked at again),
+// and only the keys asked for are rebuilt. Every count and bit field read is
+// checked as decode() checks it (Error(Corrupt)).
+class IndexLeafReader {
+public:
+    // Requires: a leaf page (attributes bit 2).
+    IndexLeafReader(const uint8_t* page, uint32_t pageOffset, const IndexLayout& layout, const std::string& path);
+
+    int count() const { return count_; }
+    // The first entry whose key, compared on its first key.size() bytes
+    // (key.size() <= keyLength), and then record number, is >= (key, recno)
+    // — or > when `after`; count() when there is none.
+    int lowerBound(std::string_view key, uint32_t recno, bool after);
+    // Entry i's record number, and its whole key written to `out`
+    // (keyLength bytes). Requires: i < count() and i no further than the
+    // entry lowerBound stopped at.
+    uint32_t entry(int i, char* out) const;
+
+private:
+    void unpack(int i, uint32_t& recno, int& dup, int& trail) const;
+    [[noreturn]] void fail(const std::string& what) const;
+
+    const uint8_t* page_;
+    uint32_t pageOffset_;
+    const std::string& path_;
+    IndexLayout layout_;
+    int count_ = 0;
+    int recBits_ = 0, dupBits_ = 0, bytes_ = 0;
+    uint32_t recMask_ = 0, dupMask_ = 0, trailMask_ = 0;
+    // Entries take one byte at least, in the 488 bytes after the leaf header.
+    static constexpr int kMaxEntries = 488;
+    int16_t starts_[kMaxEntries];  // where the stored bytes of each entry scanned begin
+    int scanned_ = 0;
+};
+
 // Duplicate and trailing counts of `key` after `prev` (nullptr: first in page).
 void indexLeafCounts(const char* prev, const char* key, const IndexLayout& layout, const IndexLeafFormat& format,
                      int& dup, int& trail);

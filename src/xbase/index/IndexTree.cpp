@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "xbase/ByteOrder.h"
 #include "xbase/Error.h"
 #include "xbase/index/IndexBuilder.h"
 
@@ -871,16 +872,9 @@ void IndexTree::collapseRoot()
 IndexTree::Position IndexTree::seek(std::string_view key, uint32_t recno, bool after)
 {
     applyPending();
-    IndexNode* node = loadRoot();
-    for (int depth = 0; !node->leaf; ++depth) {
-        if (depth >= depthLimit())
-            corrupt(node->offset, "the tree is deeper than " + std::to_string(depthLimit()) +
-                                      " levels: its child pointers loop");
-        int i = lowerBound(*node, key, recno, after);
-        if (i == node->count())
-            i = node->count() - 1;  // past every entry: the end of the last leaf
-        node = load(node->children[static_cast<size_t>(i)], childPointerAt(*node, i), "child pointer");
-    }
+    IndexNode* node = file_.node(leafToward(key, recno, after), layout_);
+    if (!node->leaf)
+        corrupt(node->offset, "expected a leaf");
     Position at{node, lowerBound(*node, key, recno, after)};
     uint32_t steps = 0;
     if (at.index >= node->count()) {
@@ -890,6 +884,62 @@ IndexTree::Position IndexTree::seek(std::string_view key, uint32_t recno, bool a
         next(at, steps);
     }
     return at;
+}
+
+// The offset of the leaf where seek's entry lies (checked), from the
+// interior pages down; the leaf itself is not read.
+uint32_t IndexTree::leafToward(std::string_view key, uint32_t recno, bool after)
+{
+    IndexNode* node = loadRoot();
+    if (node->leaf)
+        return node->offset;
+    for (int depth = 0;; ++depth) {
+        if (depth >= depthLimit())
+            corrupt(node->offset, "the tree is deeper than " + std::to_string(depthLimit()) +
+                                      " levels: its child pointers loop");
+        int i = lowerBound(*node, key, recno, after);
+        if (i == node->count())
+            i = node->count() - 1;  // past every entry: the end of the last leaf
+        const uint32_t child = node->children[static_cast<size_t>(i)];
+        file_.checkPagePointer(child, childPointerAt(*node, i), "child pointer");
+        // A page not decoded says in its first bytes whether it is a leaf.
+        const bool leaf = file_.isDecoded(child) ? file_.node(child, layout_)->leaf
+                                                 : (getLe16(file_.pageBytes(child)) & 2) != 0;
+        if (leaf)
+            return child;
+        node = file_.node(child, layout_);
+    }
+}
+
+bool IndexTree::seekEntry(std::string_view key, uint32_t recno, bool after, bool previous, Entry& out,
+                          char* outKey)
+{
+    applyPending();
+    const uint32_t offset = leafToward(key, recno, after);
+    out.leaf = offset;
+    if (file_.isDecoded(offset)) {
+        const IndexNode* node = file_.node(offset, layout_);
+        if (!node->leaf)
+            corrupt(offset, "expected a leaf");
+        const int i = lowerBound(*node, key, recno, after) - (previous ? 1 : 0);
+        if (i < 0 || i >= node->count())
+            return false;
+        out.index = i;
+        out.recno = node->recnos[static_cast<size_t>(i)];
+        std::memcpy(outKey, node->keyAt(i), node->keyLen());
+        return true;
+    }
+    const uint8_t* page = file_.pageBytes(offset);
+    if ((getLe16(page) & 2) == 0 || getLe16(page) > 3)
+        corrupt(offset, "expected a leaf");
+    IndexLeafReader reader(page, offset, layout_, file_.path());
+    const int found = reader.lowerBound(key, recno, after);
+    const int i = found - (previous ? 1 : 0);
+    if (i < 0 || i >= reader.count() || (previous && found == reader.count()))
+        return false;
+    out.index = i;
+    out.recno = reader.entry(i, outKey);
+    return true;
 }
 
 double IndexTree::fraction(std::string_view key, uint32_t recno)

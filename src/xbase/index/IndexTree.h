@@ -84,6 +84,18 @@ public:
     // record number, is >= (key, recno) — or > when `after`. A shorter key is
     // a prefix search; recno must then be 0 (before all) or kNoPage (after all).
     Position seek(std::string_view key, uint32_t recno, bool after);
+    // The entry seek() finds — or with `previous` the entry before it — when
+    // it lies in the leaf the descent reaches: its key (keyLength bytes) goes
+    // to `key`. A leaf not decoded in the cache is read in its page form
+    // (IndexLeafReader) and stays undecoded: most seeks read one entry.
+    // False when the entry lies in a neighbouring leaf or there is none; use
+    // seek() then.
+    struct Entry {
+        uint32_t leaf = 0;  // page offset
+        int index = 0;
+        uint32_t recno = 0;
+    };
+    bool seekEntry(std::string_view key, uint32_t recno, bool after, bool previous, Entry& out, char* outKey);
     Position first();
     Position last();
     // Where (key, recno) lies among the entries, 0 (before the first) to 1
@@ -122,6 +134,7 @@ private:
     IndexNode* load(uint32_t offset, uint32_t from, const char* what);
     IndexNode* loadRoot();
     IndexNode* edgeLeaf(bool last);
+    uint32_t leafToward(std::string_view key, uint32_t recno, bool after);
     IndexNode* siblingLeaf(const IndexNode& current, bool forward, uint32_t& steps);
     // Descends to the leaf where (key, recno) belongs; false when the key is
     // beyond every entry and `stopPastEnd`.
