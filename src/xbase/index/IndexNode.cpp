@@ -471,9 +471,8 @@ IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const In
     if ((getLe16(page + kAtAttributes) & 2) == 0 || n == 0)
         return result;
     const LeafHeader header = readLeafHeader(page, n, pageOffset, path);
-    const uint32_t recMask = header.recMask, dupMask = header.dupMask, trailMask = header.trailMask;
     const int recBits = header.recBits, dupBits = header.dupBits, trailBits = header.trailBits, bytes = header.bytes;
-    if (recno > recMask)
+    if (recno > header.recMask)
         return result;  // the entries must be repacked wider
     const int k = layout.keyLength;
     IndexLeafFormat format;
@@ -481,23 +480,6 @@ IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const In
     format.trailBits = trailBits;
     format.minBytes = bytes;
 
-    const uint64_t entryMask = bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1;
-    auto unpack = [&](int i, uint32_t& r, int& dup, int& trail) {
-        const uint8_t* entry = page + kAtLeafEntries + i * bytes;
-        uint64_t packed = 0;
-        if (int(kAtLeafEntries) + i * bytes + 8 <= static_cast<int>(kIndexPageSize)) {
-            std::memcpy(&packed, entry, 8);  // one load; the bytes past the entry are masked off
-            packed &= entryMask;
-        } else {
-            for (int b = bytes - 1; b >= 0; --b)
-                packed = (packed << 8) | entry[b];
-        }
-        r = static_cast<uint32_t>(packed & recMask);
-        dup = static_cast<int>((packed >> recBits) & dupMask);
-        trail = static_cast<int>((packed >> (recBits + dupBits)) & trailMask);
-        if (r == 0 || dup + trail > k || (i == 0 && dup != 0))
-            corrupt(path, pageOffset, "leaf entry " + std::to_string(i) + ": impossible counts or record number");
-    };
     auto pack = [&](int i, uint32_t r, int dup, int trail) {
         const uint64_t packed = r | (static_cast<uint64_t>(dup) << recBits) |
                                 (static_cast<uint64_t>(trail) << (recBits + dupBits));
@@ -506,90 +488,34 @@ IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const In
             entry[b] = static_cast<uint8_t>(packed >> (8 * b));
     };
 
-    // Find the first entry not less than the new one, comparing on the
-    // page's stored bytes: an entry's first `dup` bytes are the previous
-    // key's, and the previous key agrees with the new one on `match` bytes
-    // and is smaller at the next. An entry repeating more than that is
-    // smaller too; else the comparison starts at its stored bytes.
-    int16_t starts[IndexNode::kLeafSpace];  // where each entry's stored bytes begin
-    const int entriesEnd = int(kAtLeafEntries) + n * bytes;
-    int keyPos = static_cast<int>(kIndexPageSize);
-    int boundary = keyPos;  // where the stored bytes of entry `pos` end
-    int pos = n;
-    int match = 0;
+    IndexLeafReader reader(page, pageOffset, layout, path);
+    const int pos = reader.lowerBound({key, static_cast<size_t>(k)}, recno, false);
+    // The keys on either side of the new entry.
+    char previous[kMaxIndexKeyLength];
+    char current[kMaxIndexKeyLength];
     uint32_t nextRecno = 0;
     int nextDup = 0;
     int nextTrail = 0;
-    for (int i = 0; i < n; ++i) {
-        uint32_t r = 0;
-        int dup = 0;
-        int trail = 0;
-        unpack(i, r, dup, trail);
-        const int stored = k - dup - trail;
-        if (keyPos - stored < entriesEnd)
-            corrupt(path, pageOffset, "leaf entry " + std::to_string(i) + ": key bytes run into the entry table");
-        const uint8_t* bytesOf = page + keyPos - stored;
-        starts[i] = static_cast<int16_t>(keyPos - stored);
-        int c = -1;
-        if (dup <= match) {
-            int m = dup + commonPrefix(reinterpret_cast<const char*>(bytesOf), key + dup, stored);
-            if (m == dup + stored)
-                while (m < k && key[m] == layout.pad)
-                    ++m;
-            if (m < k) {
-                const unsigned char mine = m < dup + stored ? bytesOf[m - dup] : static_cast<unsigned char>(layout.pad);
-                c = mine < static_cast<unsigned char>(key[m]) ? -1 : 1;
-            } else {
-                c = r < recno ? -1 : (r > recno ? 1 : 0);
-            }
-            match = m;
+    if (pos < n) {
+        reader.unpack(pos, nextRecno, nextDup, nextTrail);
+        reader.entry(pos, current);
+        if (nextRecno == recno && std::memcmp(current, key, static_cast<size_t>(k)) == 0) {
+            result.status = IndexPageInsert::Present;
+            return result;
         }
-        if (c >= 0) {
-            if (c == 0) {
-                result.status = IndexPageInsert::Present;
-                return result;
-            }
-            pos = i;
-            nextRecno = r;
-            nextDup = dup;
-            nextTrail = trail;
-            break;
-        }
-        keyPos -= stored;
-        boundary = keyPos;
     }
     if (pos == 0)
         return result;  // the caller may append to the leaf before this one
-    // The keys on either side of the new entry, rebuilt back to front: each
-    // entry gives the bytes from its `dup` on, the entries before it the rest.
-    auto rebuildKey = [&](int e, char* out) {
-        int need = k;
-        for (; need > 0; --e) {
-            uint32_t r = 0;
-            int dup = 0;
-            int trail = 0;
-            unpack(e, r, dup, trail);
-            if (dup >= need)
-                continue;
-            const int storedEnd = k - trail;
-            if (need > storedEnd)
-                std::memset(out + storedEnd, layout.pad, static_cast<size_t>(need - storedEnd));
-            std::memcpy(out + dup, page + starts[e], static_cast<size_t>(std::min(need, storedEnd) - dup));
-            need = dup;
-        }
-    };
-    char previous[kMaxIndexKeyLength];
-    char current[kMaxIndexKeyLength];
-    rebuildKey(pos - 1, previous);
-    if (pos < n)
-        rebuildKey(pos, current);
-    // Bytes stored by the rest of the page.
+    reader.entry(pos - 1, previous);
+    // Where the stored bytes of the entries before pos end, and the bytes
+    // the rest of the page stores.
+    const int boundary = reader.storedAt(pos - 1);
     int restStored = 0;
     for (int i = pos + 1; i < n; ++i) {
         uint32_t r = 0;
         int dup = 0;
         int trail = 0;
-        unpack(i, r, dup, trail);
+        reader.unpack(i, r, dup, trail);
         restStored += k - dup - trail;
     }
     int newDup = 0;

@@ -105,9 +105,12 @@ public:
     // (keyLength bytes). Requires: i < count() and i no further than the
     // entry lowerBound stopped at.
     uint32_t entry(int i, char* out) const;
+    // Entry i's packed fields (checked), and where its stored key bytes
+    // begin in the page (requires: as for entry()).
+    void unpack(int i, uint32_t& recno, int& dup, int& trail) const;
+    int storedAt(int i) const { return starts_[i]; }
 
 private:
-    void unpack(int i, uint32_t& recno, int& dup, int& trail) const;
     [[noreturn]] void fail(const std::string& what) const;
 
     const uint8_t* page_;
