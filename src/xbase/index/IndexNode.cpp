@@ -463,6 +463,122 @@ void packIndexLeaf(uint8_t* page, bool root, uint32_t left, uint32_t right, int 
     putLe16(page + kAtLeafFree, static_cast<uint32_t>(keyPos - kAtLeafEntries - count * bits.bytes));
 }
 
+IndexLeafReader::IndexLeafReader(const uint8_t* page, uint32_t pageOffset, const IndexLayout& layout,
+                                 const std::string& path)
+    : page_(page), pageOffset_(pageOffset), path_(path), layout_(layout), count_(getLe16(page + kAtCount))
+{
+    if (count_ == 0)
+        return;  // an empty root; its bit fields carry nothing
+    const LeafHeader h = readLeafHeader(page, count_, pageOffset, path);
+    recBits_ = h.recBits;
+    dupBits_ = h.dupBits;
+    bytes_ = h.bytes;
+    recMask_ = h.recMask;
+    dupMask_ = h.dupMask;
+    trailMask_ = h.trailMask;
+}
+
+void IndexLeafReader::fail(const std::string& what) const
+{
+    corrupt(path_, pageOffset_, what);
+}
+
+void IndexLeafReader::failEntry(int i) const
+{
+    fail("leaf entry " + std::to_string(i) + ": impossible counts or record number");
+}
+
+__attribute__((always_inline)) inline void IndexLeafReader::unpack(int i, uint32_t& recno, int& dup, int& trail) const
+{
+    const uint8_t* entry = page_ + kAtLeafEntries + i * bytes_;
+    uint64_t packed = 0;
+    if (int(kAtLeafEntries) + i * bytes_ + 8 <= static_cast<int>(kIndexPageSize)) {
+        std::memcpy(&packed, entry, 8);  // one load; the bytes past the entry are masked off
+        if (bytes_ < 8)
+            packed &= (uint64_t{1} << (8 * bytes_)) - 1;
+    } else {
+        for (int b = bytes_ - 1; b >= 0; --b)
+            packed = (packed << 8) | entry[b];
+    }
+    recno = static_cast<uint32_t>(packed & recMask_);
+    dup = static_cast<int>((packed >> recBits_) & dupMask_);
+    trail = static_cast<int>((packed >> (recBits_ + dupBits_)) & trailMask_);
+    if (recno == 0 || dup + trail > layout_.keyLength || (i == 0 && dup != 0)) [[unlikely]]
+        failEntry(i);
+}
+
+int IndexLeafReader::lowerBound(std::string_view key, uint32_t recno, bool after)
+{
+    const int k = layout_.keyLength;
+    const int wanted = static_cast<int>(key.size());
+    const unsigned char pad = static_cast<unsigned char>(layout_.pad);
+    const int entriesEnd = int(kAtLeafEntries) + count_ * bytes_;
+    int keyPos = static_cast<int>(kIndexPageSize);
+    // How many leading bytes of the search key the previous entry agrees
+    // with; it was less. An entry repeating more of the previous key than
+    // that is less too; else it is compared from its stored bytes on.
+    int match = 0;
+    for (int i = 0; i < count_; ++i) {
+        uint32_t r = 0;
+        int dup = 0;
+        int trail = 0;
+        unpack(i, r, dup, trail);
+        const int stored = k - dup - trail;
+        keyPos -= stored;
+        if (keyPos < entriesEnd)
+            fail("leaf entry " + std::to_string(i) + ": key bytes run into the entry table");
+        starts_[i] = static_cast<int16_t>(keyPos);
+        scanned_ = std::max(scanned_, i + 1);
+        int c = match == wanted ? 0 : -1;
+        if (dup <= match) {
+            const uint8_t* own = page_ + keyPos;
+            const int storedEnd = dup + stored;
+            int m = dup + commonPrefix(reinterpret_cast<const char*>(own), key.data() + dup,
+                                       std::min(storedEnd, wanted) - dup);
+            if (m == storedEnd)
+                while (m < wanted && static_cast<unsigned char>(key[static_cast<size_t>(m)]) == pad)
+                    ++m;
+            if (m < wanted) {
+                const unsigned char mine = m < storedEnd ? own[m - dup] : pad;
+                c = mine < static_cast<unsigned char>(key[static_cast<size_t>(m)]) ? -1 : 1;
+            } else {
+                c = 0;
+            }
+            match = m;
+        }
+        if (c == 0)
+            c = r < recno ? -1 : (r > recno ? 1 : 0);
+        if (c > 0 || (c == 0 && !after))
+            return i;
+    }
+    return count_;
+}
+
+uint32_t IndexLeafReader::entry(int i, char* out) const
+{
+    // Back to front: each entry gives the bytes from its `dup` on, the
+    // entries before it the rest.
+    const int k = layout_.keyLength;
+    uint32_t result = 0;
+    int need = k;
+    for (int e = i; need > 0; --e) {
+        uint32_t r = 0;
+        int dup = 0;
+        int trail = 0;
+        unpack(e, r, dup, trail);
+        if (e == i)
+            result = r;
+        if (dup >= need)
+            continue;
+        const int storedEnd = k - trail;
+        if (need > storedEnd)
+            std::memset(out + storedEnd, layout_.pad, static_cast<size_t>(need - storedEnd));
+        std::memcpy(out + dup, page_ + starts_[e], static_cast<size_t>(std::min(need, storedEnd) - dup));
+        need = dup;
+    }
+    return result;
+}
+
 IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const IndexLayout& layout, const char* key,
                                     uint32_t recno, const std::string& path)
 {
@@ -559,117 +675,6 @@ IndexPageInsert indexLeafPageInsert(uint8_t* page, uint32_t pageOffset, const In
     result.status = IndexPageInsert::Inserted;
     result.position = pos;
     result.count = n + 1;
-    return result;
-}
-
-IndexLeafReader::IndexLeafReader(const uint8_t* page, uint32_t pageOffset, const IndexLayout& layout,
-                                 const std::string& path)
-    : page_(page), pageOffset_(pageOffset), path_(path), layout_(layout), count_(getLe16(page + kAtCount))
-{
-    if (count_ == 0)
-        return;  // an empty root; its bit fields carry nothing
-    const LeafHeader h = readLeafHeader(page, count_, pageOffset, path);
-    recBits_ = h.recBits;
-    dupBits_ = h.dupBits;
-    bytes_ = h.bytes;
-    recMask_ = h.recMask;
-    dupMask_ = h.dupMask;
-    trailMask_ = h.trailMask;
-}
-
-void IndexLeafReader::fail(const std::string& what) const
-{
-    corrupt(path_, pageOffset_, what);
-}
-
-void IndexLeafReader::unpack(int i, uint32_t& recno, int& dup, int& trail) const
-{
-    const uint8_t* entry = page_ + kAtLeafEntries + i * bytes_;
-    uint64_t packed = 0;
-    if (int(kAtLeafEntries) + i * bytes_ + 8 <= static_cast<int>(kIndexPageSize)) {
-        std::memcpy(&packed, entry, 8);  // one load; the bytes past the entry are masked off
-        if (bytes_ < 8)
-            packed &= (uint64_t{1} << (8 * bytes_)) - 1;
-    } else {
-        for (int b = bytes_ - 1; b >= 0; --b)
-            packed = (packed << 8) | entry[b];
-    }
-    recno = static_cast<uint32_t>(packed & recMask_);
-    dup = static_cast<int>((packed >> recBits_) & dupMask_);
-    trail = static_cast<int>((packed >> (recBits_ + dupBits_)) & trailMask_);
-    if (recno == 0 || dup + trail > layout_.keyLength || (i == 0 && dup != 0))
-        fail("leaf entry " + std::to_string(i) + ": impossible counts or record number");
-}
-
-int IndexLeafReader::lowerBound(std::string_view key, uint32_t recno, bool after)
-{
-    const int k = layout_.keyLength;
-    const int wanted = static_cast<int>(key.size());
-    const unsigned char pad = static_cast<unsigned char>(layout_.pad);
-    const int entriesEnd = int(kAtLeafEntries) + count_ * bytes_;
-    int keyPos = static_cast<int>(kIndexPageSize);
-    // How many leading bytes of the search key the previous entry agrees
-    // with; it was less. An entry repeating more of the previous key than
-    // that is less too; else it is compared from its stored bytes on.
-    int match = 0;
-    for (int i = 0; i < count_; ++i) {
-        uint32_t r = 0;
-        int dup = 0;
-        int trail = 0;
-        unpack(i, r, dup, trail);
-        const int stored = k - dup - trail;
-        keyPos -= stored;
-        if (keyPos < entriesEnd)
-            fail("leaf entry " + std::to_string(i) + ": key bytes run into the entry table");
-        starts_[i] = static_cast<int16_t>(keyPos);
-        scanned_ = std::max(scanned_, i + 1);
-        int c = match == wanted ? 0 : -1;
-        if (dup <= match) {
-            const uint8_t* own = page_ + keyPos;
-            const int storedEnd = dup + stored;
-            int m = dup + commonPrefix(reinterpret_cast<const char*>(own), key.data() + dup,
-                                       std::min(storedEnd, wanted) - dup);
-            if (m == storedEnd)
-                while (m < wanted && static_cast<unsigned char>(key[static_cast<size_t>(m)]) == pad)
-                    ++m;
-            if (m < wanted) {
-                const unsigned char mine = m < storedEnd ? own[m - dup] : pad;
-                c = mine < static_cast<unsigned char>(key[static_cast<size_t>(m)]) ? -1 : 1;
-            } else {
-                c = 0;
-            }
-            match = m;
-        }
-        if (c == 0)
-            c = r < recno ? -1 : (r > recno ? 1 : 0);
-        if (c > 0 || (c == 0 && !after))
-            return i;
-    }
-    return count_;
-}
-
-uint32_t IndexLeafReader::entry(int i, char* out) const
-{
-    // Back to front: each entry gives the bytes from its `dup` on, the
-    // entries before it the rest.
-    const int k = layout_.keyLength;
-    uint32_t result = 0;
-    int need = k;
-    for (int e = i; need > 0; --e) {
-        uint32_t r = 0;
-        int dup = 0;
-        int trail = 0;
-        unpack(e, r, dup, trail);
-        if (e == i)
-            result = r;
-        if (dup >= need)
-            continue;
-        const int storedEnd = k - trail;
-        if (need > storedEnd)
-            std::memset(out + storedEnd, layout_.pad, static_cast<size_t>(need - storedEnd));
-        std::memcpy(out + dup, page_ + starts_[e], static_cast<size_t>(std::min(need, storedEnd) - dup));
-        need = dup;
-    }
     return result;
 }
 

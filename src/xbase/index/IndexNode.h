@@ -112,6 +112,7 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& what) const;
+    [[noreturn]] __attribute__((noinline, cold)) void failEntry(int i) const;
 
     const uint8_t* page_;
     uint32_t pageOffset_;

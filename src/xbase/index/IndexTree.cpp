@@ -42,6 +42,15 @@ uint32_t childPointerAt(const IndexNode& node, int i)
 
 int compareIndexEntry(const char* entryKey, uint32_t entryRecno, std::string_view key, uint32_t recno)
 {
+    // Most keys differ in their first eight bytes: one word compare, no call.
+    if (key.size() >= 8) {
+        uint64_t a = 0;
+        uint64_t b = 0;
+        std::memcpy(&a, entryKey, 8);
+        std::memcpy(&b, key.data(), 8);
+        if (a != b)
+            return __builtin_bswap64(a) < __builtin_bswap64(b) ? -1 : 1;
+    }
     const int c = std::memcmp(entryKey, key.data(), key.size());
     if (c != 0)
         return c;
