@@ -76,7 +76,12 @@
 //   append with 26 tags, 200k   1.32 / 1.32 s, ratio 51; halves +18 % (five
 //                               more runs: +9 to +24 % processor, median +21 %)
 //   four counts + filter walk   0.53 s, ratio 8.4; the filter walk 0.10 s, 16
-//   100,000 soft seeks          0.14 s, ratio 3.2 (not met); 31 MB
+//   100,000 soft seeks          0.14 s, ratio 3.2 (not met); 31 MB. Later,
+//                               with leaves searched in their page form,
+//                               five runs each in turn on the idle machine:
+//                               before 0.13-0.15 s (median 0.14), 31 MB;
+//                               after 0.10-0.11 s (median 0.11), 23 MB:
+//                               ratio 4.1 (4.5 at 0.10 s)
 //   walk, two fields, twice     2.42 s, ratio 1.7 (not met); 28 MB
 //   pack 10 %                   4.89 / 4.59 s, ratio 4.3; 118 MB
 //   open, first record          0.65 ms inside the process; the whole
@@ -88,7 +93,10 @@
 // 1.06 µs, 0.85 µs for only 64 bytes of it; sorted windows of 8,192 records
 // bring it to 0.93-1.15 µs, 32,768 (19 MB) to 0.83 µs, 65,536 (38 MB) to
 // 0.70 µs. 1.91 million reads at 0.83 µs alone exceed the walk's 1.37 s
-// target. The seeks spend 35 % of their instructions decoding 33,500 leaves.
+// target. The seeks spent 35 % of their instructions decoding 33,500
+// leaves; a seek now searches the leaf it reaches on the page's stored
+// bytes and rebuilds only the key found (IndexLeafReader), and a leaf is
+// decoded only when the cursor moves on from it.
 //
 // The filter walk reads only the records whose LNAME key passes the
 // filter's key term (KeyCondition). The two walks and the seeks read a
