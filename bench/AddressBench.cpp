@@ -39,7 +39,7 @@
 //   the four counts (process, with 4.4 s    >= 5                   1.2 / 0.58 s           7.5
 //     the filter walk)
 //   filter 1 walked in LNAME order 1.6 s    >= 3                   0.26 / 0.13 s          12
-//   100,000 soft seeks             0.45 s   >= 4                   0.38 / 0.19 s          2.4  (not met)
+//   100,000 soft seeks             0.45 s   >= 4                   idle: 0.10-0.11 s      4.1  (see below)
 //   walk in LNAME order, 2 fields, 4.1 s    >= 3                   7.0 / 3.3 s            1.2  (not met)
 //     deleted shown then hidden
 //   pack 10 %, fsyncs kept         20.9 s   >= 3                   14.6 / 5.2 s           4.0
