@@ -882,8 +882,6 @@ IndexTree::Position IndexTree::seek(std::string_view key, uint32_t recno, bool a
 {
     applyPending();
     IndexNode* node = file_.node(leafToward(key, recno, after), layout_);
-    if (!node->leaf)
-        corrupt(node->offset, "expected a leaf");
     Position at{node, lowerBound(*node, key, recno, after)};
     uint32_t steps = 0;
     if (at.index >= node->count()) {
@@ -896,7 +894,7 @@ IndexTree::Position IndexTree::seek(std::string_view key, uint32_t recno, bool a
 }
 
 // The offset of the leaf where seek's entry lies (checked), from the
-// interior pages down; the leaf itself is not read.
+// interior pages down; of the leaf only its page type is read.
 uint32_t IndexTree::leafToward(std::string_view key, uint32_t recno, bool after)
 {
     IndexNode* node = loadRoot();
@@ -926,12 +924,13 @@ bool IndexTree::seekEntry(std::string_view key, uint32_t recno, bool after, bool
     applyPending();
     const uint32_t offset = leafToward(key, recno, after);
     out.leaf = offset;
+    // Past the leaf's last entry, seek() looks at the next leaf too (a
+    // separator may overshoot): the caller decides there.
     if (file_.isDecoded(offset)) {
         const IndexNode* node = file_.node(offset, layout_);
-        if (!node->leaf)
-            corrupt(offset, "expected a leaf");
-        const int i = lowerBound(*node, key, recno, after) - (previous ? 1 : 0);
-        if (i < 0 || i >= node->count())
+        const int found = lowerBound(*node, key, recno, after);
+        const int i = found - (previous ? 1 : 0);
+        if (i < 0 || found == node->count())
             return false;
         out.index = i;
         out.recno = node->recnos[static_cast<size_t>(i)];
@@ -939,12 +938,12 @@ bool IndexTree::seekEntry(std::string_view key, uint32_t recno, bool after, bool
         return true;
     }
     const uint8_t* page = file_.pageBytes(offset);
-    if ((getLe16(page) & 2) == 0 || getLe16(page) > 3)
-        corrupt(offset, "expected a leaf");
+    if (getLe16(page) > 3)
+        corrupt(offset, "unknown page type " + std::to_string(getLe16(page)));
     IndexLeafReader reader(page, offset, layout_, file_.path());
     const int found = reader.lowerBound(key, recno, after);
     const int i = found - (previous ? 1 : 0);
-    if (i < 0 || i >= reader.count() || (previous && found == reader.count()))
+    if (i < 0 || found == reader.count())
         return false;
     out.index = i;
     out.recno = reader.entry(i, outKey);

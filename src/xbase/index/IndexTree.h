@@ -86,7 +86,7 @@ public:
     Position seek(std::string_view key, uint32_t recno, bool after);
     // The entry seek() finds — or with `previous` the entry before it — when
     // it lies in the leaf the descent reaches: its key (keyLength bytes) goes
-    // to `key`. A leaf not decoded in the cache is read in its page form
+    // to `outKey`. A leaf not decoded in the cache is read in its page form
     // (IndexLeafReader) and stays undecoded: most seeks read one entry.
     // False when the entry lies in a neighbouring leaf or there is none; use
     // seek() then.
