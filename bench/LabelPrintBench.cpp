@@ -22,6 +22,8 @@
 //                           before the job: flat, 3 MB above the 10,000 run;
 //                           PDF 29.8 MB. The same job recorded whole before
 //                           its PDF was written peaked at 58 MB and 223 MB.)
+//   On the idle machine: 10,000 labels 1.00 s (39 MB peak), 100,000 labels
+//   10.0 s (42 MB peak); the whole processes 1.19 s and 13.1 s.
 //
 // Links: qp_labels_core (and what it needs).
 #include "AddressGenerator.h"
