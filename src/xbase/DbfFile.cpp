@@ -311,6 +311,8 @@ const char* DbfFile::record(uint32_t recno) const
     requireRecord(recno);
     if (inWindow(recno))
         return window_.data() + size_t(recno - windowFirst_) * recordLength_;
+    if (const char* ahead = takeReadAhead(recno))
+        return ahead;
     // Reading on from the last record read fills a large window in that
     // direction; a jump elsewhere (an index order walks the file out of
     // order) reads the record alone, into the record cache.
@@ -367,8 +369,59 @@ const char* DbfFile::cachedRecord(uint32_t recno) const
     return bytes;
 }
 
+void DbfFile::close()
+{
+    readAhead_.reset();
+    file_.close();
+}
+
+size_t DbfFile::readAheadRoom() const
+{
+    // A file the record cache holds gains nothing from a second thread.
+    if (readAheadFailed_ || uint64_t(recordCount_) * recordLength_ <= kRecordCacheBytes)
+        return 0;
+    if (!readAhead_) {
+        try {
+            readAhead_ = std::make_unique<RecordReadAhead>(file_.descriptor(), headerLength_, recordLength_);
+        } catch (const std::exception&) {
+            readAheadFailed_ = true;  // no thread to spare: read on this one
+            return 0;
+        }
+    }
+    return readAhead_->pending() * 2 <= readAhead_->capacity() ? readAhead_->capacity() : 0;
+}
+
+void DbfFile::readAhead(const std::vector<uint32_t>& upcoming) const
+{
+    if (!readAhead_)
+        return;
+    writePending();  // the worker reads the file: appended records must be in it
+    readAhead_->schedule(upcoming.data(), upcoming.size());
+}
+
+const char* DbfFile::takeReadAhead(uint32_t recno) const
+{
+    if (!readAhead_)
+        return nullptr;
+    const char* bytes = readAhead_->take(recno);
+    if (bytes) {
+        rememberMark(recno, bytes[0]);
+        lastRead_ = recno;
+    }
+    return bytes;
+}
+
+bool DbfFile::knownDeleted(uint32_t recno) const
+{
+    const size_t word = (recno - 1) / 64;
+    const uint64_t bit = uint64_t{1} << ((recno - 1) % 64);
+    return recno != 0 && word < marksKnown_.size() && (marksKnown_[word] & bit) != 0 &&
+           (marksDeleted_[word] & bit) != 0;
+}
+
 void DbfFile::forget(uint32_t recno) const
 {
+    dropReadAhead();
     if (inWindow(recno))
         windowFirst_ = windowCount_ = 0;
     if (!cacheRecnos_.empty() && cacheRecnos_[cacheSlot(recno)] == recno)
@@ -380,6 +433,7 @@ void DbfFile::forget(uint32_t recno) const
 
 void DbfFile::forgetAll() const
 {
+    dropReadAhead();
     windowFirst_ = windowCount_ = 0;
     std::fill(cacheRecnos_.begin(), cacheRecnos_.end(), 0);
     marksKnown_.clear();
@@ -396,6 +450,8 @@ bool DbfFile::isDeleted(uint32_t recno) const
         return (marksDeleted_[word] & bit) != 0;
     if (inWindow(recno))
         return record(recno)[0] == kDeletedMark;
+    if (const char* ahead = takeReadAhead(recno))
+        return ahead[0] == kDeletedMark;
     // An unknown mark is read with its record, which the caller reads next
     // as often as not (a seek, a walk that shows fields). Once many marks
     // were read so, a long walk is on: the aligned large window around the
@@ -427,6 +483,7 @@ void DbfFile::rememberMark(uint32_t recno, char mark) const
 void DbfFile::writeRecord(uint32_t recno, const char* data)
 {
     requireRecord(recno);
+    dropReadAhead();
     writePending();
     file_.write(recordOffset(recno), data, recordLength_);
     rememberMark(recno, data[0]);

@@ -12,6 +12,7 @@
 
 #include "xbase/Field.h"
 #include "xbase/File.h"
+#include "xbase/RecordReadAhead.h"
 
 namespace xbase {
 
@@ -66,6 +67,16 @@ public:
     // next read takes it from the file: another program may have changed it.
     void forget(uint32_t recno) const;
     void forgetAll() const;
+    // A walk that visits records out of file order (an index order) tells
+    // what it visits next: how many upcoming records it should list now (0
+    // while enough are in hand, or when the file is small enough for the
+    // record cache), then the list, in the order it will read them. A
+    // second thread reads them ahead of the walk; reading another record,
+    // or any change through this object, drops the rest.
+    size_t readAheadRoom() const;
+    void readAhead(const std::vector<uint32_t>& upcoming) const;
+    // Whether record recno is known to carry the delete mark without reading it.
+    bool knownDeleted(uint32_t recno) const;
     void writeRecord(uint32_t recno, const char* data);
     // Writes data as record recordCount()+1 and counts it.
     void appendRecord(const char* data);
@@ -81,7 +92,7 @@ public:
     // A record of blanks (the value of a new record).
     const std::string& blankRecord() const;
     void sync() { file_.sync(); }
-    void close() { file_.close(); }
+    void close();
 
 private:
     void readHeader();
@@ -125,6 +136,16 @@ private:
     mutable std::vector<uint64_t> marksKnown_;
     mutable std::vector<uint64_t> marksDeleted_;
     void rememberMark(uint32_t recno, char mark) const;
+
+    // Records read ahead of a walk (readAhead); made when first wanted.
+    mutable std::unique_ptr<RecordReadAhead> readAhead_;
+    mutable bool readAheadFailed_ = false;  // no second thread could be started
+    const char* takeReadAhead(uint32_t recno) const;
+    void dropReadAhead() const
+    {
+        if (readAhead_)
+            readAhead_->cancel();
+    }
 
     bool deferCount_ = false;
     bool countDirty_ = false;

@@ -157,6 +157,25 @@ bool IndexCursor::seek(std::string_view key, uint32_t recno)
     return adopt(at, moved);
 }
 
+void IndexCursor::upcoming(std::vector<uint32_t>& out, size_t max)
+{
+    out.clear();
+    if (!valid_)
+        return;
+    try {
+        begin();
+        IndexTree::Position at = current();
+        // A removed entry's successor is already under the cursor.
+        if (displaced_ && !descending_ && at.valid() && max > 0)
+            out.push_back(at.leaf->recnos[static_cast<size_t>(at.index)]);
+        uint32_t steps = 0;
+        while (out.size() < max && (descending_ ? tree_->prev(at, steps) : tree_->next(at, steps)))
+            out.push_back(at.leaf->recnos[static_cast<size_t>(at.index)]);
+    } catch (const Error&) {
+        // What was listed stands; the walk meets the damage itself.
+    }
+}
+
 double IndexCursor::fraction()
 {
     begin();

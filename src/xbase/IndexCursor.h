@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
+#include <vector>
 
 namespace xbase {
 
@@ -53,6 +53,11 @@ public:
     // valid() and the current key begins with `prefix` (all of it: an exact match).
     bool keyStartsWith(std::string_view prefix) const;
     bool descending() const { return descending_; }
+    // The record numbers of up to `max` entries that next() reaches from
+    // here, in that order, without moving. Stops early at the end of the
+    // order, or at a page it cannot read (next() reports that page). Empty
+    // when the cursor is not valid.
+    void upcoming(std::vector<uint32_t>& out, size_t max);
     // Where the current entry lies in this order, 0 (first) to 1 (last), as
     // IndexTree::fraction estimates it. Requires: valid().
     double fraction();

@@ -165,6 +165,8 @@ public:
     bool go(uint32_t recno) override;
     uint32_t recno() const override { return cursor_->recno(); }
     double fraction() override { return cursor_->fraction(); }
+    // The records of up to `max` entries that next() reaches from here.
+    void upcoming(std::vector<uint32_t>& out, size_t max) { cursor_->upcoming(out, max); }
 
     // Positions on the first entry whose key is not less than `key`
     // compared over key.size() bytes. Returns whether positioned.

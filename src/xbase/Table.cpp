@@ -340,10 +340,31 @@ bool Table::next()
     // The current record may have become hidden; its place in the order still counts.
     if (!orderPositioned_ && !impl_->order->go(recno_))
         return first();
-    if (impl_->order->next() && seekVisible(true))
+    readAheadOfWalk();
+    if (impl_->order->next() && seekVisible(true)) {
+        walkRecno_ = recno_;
         return true;
+    }
     setEof();
     return false;
+}
+
+// A long walk forward in an index order visits the records in another order
+// than the file's, one read each: they are read ahead on a second thread.
+// Not with a key condition, which passes over most records unread.
+void Table::readAheadOfWalk()
+{
+    constexpr uint32_t kStepsBeforeReadAhead = 64;
+    walkSteps_ = recno_ == walkRecno_ ? walkSteps_ + 1 : 0;
+    if (walkSteps_ < kStepsBeforeReadAhead || !impl_->indexOrder || !impl_->keyCondition.empty())
+        return;
+    const size_t room = dbf_.readAheadRoom();
+    if (room == 0)
+        return;
+    impl_->indexOrder->upcoming(upcoming_, room);
+    if (!showDeleted_)
+        std::erase_if(upcoming_, [this](uint32_t r) { return dbf_.knownDeleted(r); });
+    dbf_.readAhead(upcoming_);
 }
 
 bool Table::prev()

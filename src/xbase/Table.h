@@ -237,6 +237,7 @@ private:
     bool visible();
     void updateKeyCondition();
     bool seekVisible(bool forward);
+    void readAheadOfWalk();
     uint32_t memoBlock(const char* record, const Field& field, uint32_t recno) const;
     void writePacked(const std::string& newDbfPath, const std::string& newMemoPath, int progressEnd);
     bool rebuildPackedIndex(const std::string& newDbfPath, const std::string& newMemoPath, const std::string& newCdxPath);
@@ -279,6 +280,10 @@ private:
     int orderOrdinal_ = 0;
     bool orderPositioned_ = false;
     bool softSeek_ = false;
+    // A walk: next() steps taken in a row, and where the last one stopped.
+    uint32_t walkSteps_ = 0;
+    uint32_t walkRecno_ = 0;
+    std::vector<uint32_t> upcoming_;
 
     ProgressFn progress_;
     mutable std::string scratch_;

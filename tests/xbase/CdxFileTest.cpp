@@ -424,6 +424,47 @@ TEST(CdxFileTest, CursorKeepsItsPlaceWhenEntriesChangeAroundIt)
     EXPECT_EQ(cursor->recno(), 1500u);
 }
 
+// upcoming() lists the records next() reaches, without moving: across
+// leaves, in both directions, from a seek, after the cursor's own entry was
+// removed, and up to the end of the order.
+TEST(CdxFileTest, UpcomingListsWhatNextReaches)
+{
+    testsupport::TempDir dir;
+    auto cdx = xbase::CdxFile::create(dir.file("AHEAD.CDX"));
+    xbase::IndexTagInfo down = tagInfo("DOWN", 12);
+    down.descending = true;
+    const std::vector<Entry> entries = names(4000, 12, 5);
+    VectorSource ascending(entries);
+    cdx->addTag(tagInfo("UP", 12), ascending);
+    VectorSource descending(entries);
+    cdx->addTag(down, descending);
+
+    // Lists, then walks: the walk must reach what was listed.
+    auto expectUpcoming = [](xbase::IndexCursor& cursor, size_t max, const char* where) {
+        std::vector<uint32_t> listed;
+        cursor.upcoming(listed, max);
+        std::vector<uint32_t> reached;
+        while (reached.size() < max && cursor.next())
+            reached.push_back(cursor.recno());
+        EXPECT_EQ(listed, reached) << where;
+    };
+    for (int tag : {0, 1}) {
+        auto cursor = cdx->cursor(tag);
+        ASSERT_TRUE(cursor->first());
+        expectUpcoming(*cursor, 700, "from the first entry, over many leaves");
+        ASSERT_TRUE(cursor->seek(entries[1234].first, entries[1234].second));
+        expectUpcoming(*cursor, 30, "from a seek");
+        // The cursor's own entry goes: what follows it comes first.
+        ASSERT_TRUE(cursor->seek(entries[77].first, entries[77].second));
+        cdx->remove(tag, entries[77].first, entries[77].second);
+        expectUpcoming(*cursor, 30, "after its entry was removed");
+        expectUpcoming(*cursor, 10000, "to the end");
+        std::vector<uint32_t> listed{1, 2};
+        cursor->upcoming(listed, 10);
+        EXPECT_TRUE(listed.empty()) << "past the end";
+    }
+}
+
 TEST(CdxFileTest, RemovingAnEntryCanGrowItsPage)
 {
     // "AB" + blanks sits between "AA" + blanks + "!x" and "AB" + blanks +
