@@ -100,6 +100,16 @@ std::string_view Expression::evalString(const RecordSource& source)
     return runChecked(impl_.get(), source, ok, "character or date").str;
 }
 
+bool Expression::readsMemo() const
+{
+    if (!impl_)
+        return false;
+    for (int i = 0; i < impl_->program.size(); ++i)
+        if (impl_->program.at(i).op == ExprOp::FieldMemo)
+            return true;
+    return false;
+}
+
 std::string_view Expression::evalKey(const RecordSource& source)
 {
     const ExprValue& value = runChecked(impl_.get(), source, true, "");

@@ -87,6 +87,9 @@ public:
     // blanks (or cut) to width(); a logical as "T" or "F"; dates as YYYYMMDD;
     // numbers in the 8-byte sortable form of the compound index.
     std::string_view evalKey(const RecordSource& source);
+    // Whether evaluating it reads a memo (the source's memoText): the one
+    // thing an evaluation reads besides the record's bytes.
+    bool readsMemo() const;
 
     struct Impl;
 

@@ -113,6 +113,7 @@ public:
     // Building.
     int emit(const ExprInstruction& instruction);
     ExprInstruction& at(int index) { return code_[static_cast<size_t>(index)]; }
+    const ExprInstruction& at(int index) const { return code_[static_cast<size_t>(index)]; }
     int size() const { return static_cast<int>(code_.size()); }
     int addConstant(std::string_view text);
     int addBuffer();

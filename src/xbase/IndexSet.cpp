@@ -1,7 +1,11 @@
 #include "xbase/IndexSet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "xbase/Error.h"
 #include "xbase/FieldCodec.h"
@@ -218,12 +222,20 @@ void IndexSet::prepareTag(Entry& e, const std::string& dbfPath)
     e.info.name = upper(e.info.name);
     e.info.keyType = 0;
     compile(e);
-    e.info.keyLength = e.info.keyType == 'C' ? e.key.width() : e.info.keyType == 'L' ? 1 : kIndexNumberKeyLength;
+    settleKeyLength(e, false, dbfPath);
+}
+
+// The tag's key length: the width its expression gives its keys (unless
+// keepGiven and one is given: a stored tag keeps its own), 1 to 240 bytes.
+void IndexSet::settleKeyLength(Entry& e, bool keepGiven, const std::string& path)
+{
+    if (!keepGiven || e.info.keyLength == 0)
+        e.info.keyLength = e.info.keyType == 'C' ? e.key.width() : e.info.keyType == 'L' ? 1 : kIndexNumberKeyLength;
     if (e.info.keyLength < 1 || e.info.keyLength > 240)
         throw Error(ErrorKind::InvalidArgument,
                     "The key of " + e.info.keyExpression + " is " + std::to_string(e.info.keyLength) +
                         " bytes; an index key has 1 to 240",
-                    dbfPath);
+                    path);
 }
 
 void IndexSet::createTags(const std::string& dbfPath, const std::vector<IndexTagInfo>& tags, const DbfFile& dbf,
@@ -244,6 +256,76 @@ void IndexSet::createTags(const std::string& dbfPath, const std::vector<IndexTag
     buildTags(*cdx_, entries, dbf, memo, progress);
     flush();
     loadProductionTags();
+}
+
+// The keys of the tags that have a sorter, in one pass over the table. Two
+// threads share the tags, each scanning the table with a view of its own;
+// a tag's expressions, key buffer and sorter are used by one thread only.
+// Tags that read memos stay on this thread (the memo file is not shared).
+// A sorter that overflows is dropped: its tag gets a pass of its own.
+void IndexSet::sharedPass(std::vector<Entry>& entries, std::vector<std::unique_ptr<IndexEntrySorter>>& sorters,
+                          const DbfFile& dbf, const MemoFile* memo, const std::function<void(uint32_t)>& progress)
+{
+    std::vector<size_t> mine, theirs;
+    for (size_t t = 0; t < entries.size(); ++t) {
+        if (!sorters[t])
+            continue;
+        const bool movable = !entries[t].key.readsMemo() && !entries[t].filter.readsMemo();
+        (movable && theirs.size() < mine.size() ? theirs : mine).push_back(t);
+    }
+    if (mine.empty())
+        return;
+    std::atomic<bool> stop{false};
+    auto pass = [&](const std::vector<size_t>& tags, RecordScan& scan, bool reports) {
+        RecordView view(dbf, memo);
+        for (uint32_t r = 1; r <= dbf.recordCount(); ++r) {
+            view.point(scan.record(r), r);
+            for (size_t t : tags) {
+                IndexEntrySorter* sorter = sorters[t].get();
+                if (sorter == nullptr || !enters(entries[t], view))
+                    continue;
+                sorter->add(keyOf(entries[t], view).data(), r);
+                if (sorter->overflowed())
+                    sorters[t].reset();
+            }
+            if ((r & 0xFFFF) == 0) {
+                if (stop.load(std::memory_order_relaxed))
+                    return;
+                if (reports)
+                    progress(r);
+            }
+        }
+    };
+    RecordScan scan(dbf);
+    RecordScan helperScan(dbf);
+    std::exception_ptr helperFailure;
+    std::thread helper;
+    if (!theirs.empty()) {
+        try {
+            helper = std::thread([&] {
+                try {
+                    pass(theirs, helperScan, false);
+                } catch (...) {
+                    helperFailure = std::current_exception();
+                    stop = true;
+                }
+            });
+        } catch (const std::system_error&) {
+            mine.insert(mine.end(), theirs.begin(), theirs.end());  // no thread to spare
+        }
+    }
+    try {
+        pass(mine, scan, true);
+    } catch (...) {
+        stop = true;
+        if (helper.joinable())
+            helper.join();
+        throw;
+    }
+    if (helper.joinable())
+        helper.join();
+    if (helperFailure)
+        std::rethrow_exception(helperFailure);
 }
 
 // Every record's keys for the tags whose keys fit a dictionary, in one pass
@@ -271,23 +353,7 @@ void IndexSet::buildTags(CdxFile& cdx, std::vector<Entry>& entries, const DbfFil
             sorters[t] = std::make_unique<IndexEntrySorter>(entries[t].info.keyLength, IndexEntrySorter::Keys::DictionaryOnly);
         }
     }
-    if (std::any_of(sorters.begin(), sorters.end(), [](const auto& sorter) { return sorter != nullptr; })) {
-        RecordView view(dbf, memo);
-        RecordScan scan(dbf);
-        for (uint32_t r = 1; r <= dbf.recordCount(); ++r) {
-            view.point(scan.record(r), r);
-            for (size_t t = 0; t < count; ++t) {
-                IndexEntrySorter* sorter = sorters[t].get();
-                if (sorter == nullptr || !enters(entries[t], view))
-                    continue;
-                sorter->add(keyOf(entries[t], view).data(), r);
-                if (sorter->overflowed())
-                    sorters[t].reset();
-            }
-            if ((r & 0xFFFF) == 0)
-                report(0, static_cast<int>(uint64_t(r) * 100 / records));
-        }
-    }
+    sharedPass(entries, sorters, dbf, memo, [&](uint32_t r) { report(0, static_cast<int>(uint64_t(r) * 100 / records)); });
     IndexSortMemory memory;  // for the tags sorted in full, one after another
     for (size_t t = 0; t < count; ++t) {
         Entry& e = entries[t];
@@ -321,7 +387,7 @@ int IndexSet::createStandalone(const std::string& path, const std::string& keyEx
     auto e = std::make_unique<Entry>();
     e->info.keyExpression = keyExpression;
     compile(*e);
-    e->info.keyLength = e->info.keyType == 'C' ? e->key.width() : e->info.keyType == 'L' ? 1 : kIndexNumberKeyLength;
+    settleKeyLength(*e, false, path);
     e->idx = IdxFile::create(path, e->info);
     e->info = e->idx->info();
     orders_.push_back(std::move(e));
@@ -469,6 +535,7 @@ void IndexSet::buildProduction(const std::string& newPath, const std::vector<Ind
         entries[t].info = tags[t];
         try {
             compile(entries[t]);
+            settleKeyLength(entries[t], true, newPath);
         } catch (const Error& error) {
             throw Error(ErrorKind::Corrupt, "Tag " + entries[t].info.name + ": " + error.message(), newPath);
         }

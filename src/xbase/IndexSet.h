@@ -38,6 +38,7 @@
 
 namespace xbase {
 
+class IndexEntrySorter;
 class IndexOrder;
 
 class IndexSet {
@@ -137,8 +138,11 @@ private:
     std::string_view keyOf(Entry& e, const RecordSource& record);
     void loadProductionTags();
     void prepareTag(Entry& e, const std::string& dbfPath);
+    static void settleKeyLength(Entry& e, bool keepGiven, const std::string& path);
     void buildTags(CdxFile& cdx, std::vector<Entry>& entries, const DbfFile& dbf, const MemoFile* memo,
                    const std::function<void(int)>& progress);
+    void sharedPass(std::vector<Entry>& entries, std::vector<std::unique_ptr<IndexEntrySorter>>& sorters,
+                    const DbfFile& dbf, const MemoFile* memo, const std::function<void(uint32_t)>& progress);
     std::string checkOrder(Entry& e, const DbfFile& dbf, const MemoFile* memo);
 
     const RecordSource& schema_;

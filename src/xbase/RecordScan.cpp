@@ -41,13 +41,28 @@ void RecordScan::unmap()
 const char* RecordScan::record(uint32_t recno)
 {
     if (recno < first_ || recno - first_ >= count_) {
-        if (!mappable_ || recno == 0 || recno > dbf_.recordCount())
-            return dbf_.record(recno);  // checks recno, reads as usual
-        map(recno);
+        if (recno == 0 || recno > dbf_.recordCount())
+            return dbf_.record(recno);  // reports the record number
+        if (mappable_)
+            map(recno);
         if (!mappable_)
-            return dbf_.record(recno);
+            read(recno);
     }
-    return base_ + lead_ + size_t(recno - first_) * dbf_.recordLength();
+    return window_ + size_t(recno - first_) * dbf_.recordLength();
+}
+
+// Reads the window of records from recno on, where the file cannot be mapped.
+void RecordScan::read(uint32_t recno)
+{
+    const uint64_t length = dbf_.recordLength();
+    const uint64_t perWindow = std::max<uint64_t>(1, kWindowBytes / length);
+    const auto count = static_cast<uint32_t>(std::min<uint64_t>(dbf_.recordCount() - recno + 1, perWindow));
+    count_ = 0;  // stays empty if the read throws
+    copy_.resize(count * length);
+    dbf_.file().readExact(dbf_.headerLength() + (recno - 1) * length, copy_.data(), copy_.size());
+    window_ = copy_.data();
+    first_ = recno;
+    count_ = count;
 }
 
 // Maps the window of records from recno on.
@@ -79,7 +94,7 @@ void RecordScan::map(uint32_t recno)
     }
     base_ = static_cast<char*>(mapped);
     length_ = end - start;
-    lead_ = offset - start;
+    window_ = base_ + (offset - start);
     first_ = recno;
     count_ = count;
 }

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <thread>
 
 #include "TestSupport.h"
 #include "xbase/Error.h"
+#include "xbase/File.h"
 #include "xbase/Table.h"
 
 using namespace testsupport;
@@ -407,6 +409,89 @@ TEST(TableIndexFiles, MissingOrDamagedCdxLeavesTheTableUsable)
 
     EXPECT_THROW(table->createTag("BAD", "NOSUCH"), Error);
     EXPECT_THROW(table->createTag("BAD", "UPPER(LNAME"), Error);
+}
+
+// A build gathers the keys of its tags in one pass over the table, shared
+// by two threads (tags keyed on a memo stay on one): every tag walks in the
+// order its keys give, whichever thread made it, and a file cut short under
+// the build is reported, with the old index kept.
+TEST(TableIndexFiles, TagsBuiltInASharedPassFollowTheirKeys)
+{
+    TempDir dir;
+    const std::string path = dir.file("SHARED.DBF");
+    Table::create(path, {{"NAME", 'C', 12, 0}, {"CITY", 'C', 10, 0}, {"FLAG", 'L', 1, 0}, {"NOTES", 'M', 10, 0}});
+    auto table = Table::open(path);
+    const char* cities[] = {"Waco", "Austin", "Paris", "Lyon", "Zug"};
+    std::mt19937 random(7);
+    struct Row {
+        std::string name, city, notes;
+        bool flag;
+    };
+    std::vector<Row> rows(1);  // rows[r] for record r
+    table->setBulkAppend(true);
+    for (int i = 0; i < 4000; ++i) {
+        Row row{"N" + std::to_string(random() % 100000), cities[random() % 5], "memo " + std::to_string(random() % 9),
+                random() % 3 == 0};
+        table->append();
+        table->setString(0, row.name);
+        table->setString(1, row.city);
+        table->setLogical(2, row.flag);
+        table->setMemo(3, row.notes);
+        table->post();
+        rows.push_back(row);
+    }
+    table->setBulkAppend(false);
+    auto padded = [](std::string text, size_t width) { return text + std::string(width - text.size(), ' '); };
+    using Key = std::function<std::string(const Row&)>;
+    struct Tag {
+        const char* name;
+        const char* expression;
+        const char* condition;
+        Key key;
+    };
+    const std::vector<Tag> tags = {
+        {"NAME", "NAME", "", [&](const Row& r) { return padded(r.name, 12); }},
+        {"CITY", "CITY", "", [&](const Row& r) { return padded(r.city, 10); }},
+        {"CITYNAME", "CITY+NAME", "", [&](const Row& r) { return padded(r.city, 10) + padded(r.name, 12); }},
+        {"NOTES", "LEFT(NOTES,6)", "", [&](const Row& r) { return r.notes.substr(0, 6); }},
+        {"FLAGGED", "CITY", "FLAG", [&](const Row& r) { return r.flag ? padded(r.city, 10) : std::string(); }},
+        {"UPNAME", "UPPER(NAME)", "", [&](const Row& r) { return padded(r.name, 12); }},
+    };
+    std::vector<xbase::IndexTagInfo> infos;
+    for (const Tag& tag : tags) {
+        xbase::IndexTagInfo info;
+        info.name = tag.name;
+        info.keyExpression = tag.expression;
+        info.forExpression = tag.condition;
+        infos.push_back(info);
+    }
+    table->rebuildIndex(infos);
+    for (const Tag& tag : tags) {
+        std::vector<std::pair<std::string, uint32_t>> expected;
+        for (uint32_t r = 1; r < rows.size(); ++r)
+            if (*tag.condition == 0 || rows[r].flag)
+                expected.emplace_back(tag.key(rows[r]), r);
+        std::sort(expected.begin(), expected.end());
+        std::vector<uint32_t> order;
+        for (const auto& e : expected)
+            order.push_back(e.second);
+        table->setOrder(std::string_view(tag.name));
+        EXPECT_EQ(walk(*table), order) << tag.name;
+    }
+    EXPECT_EQ(table->checkIndexes(), std::vector<std::string>{});
+
+    // Another program cuts the table short: the build fails, the index stays.
+    {
+        xbase::File raw(path, xbase::File::Mode::ReadWrite);
+        raw.truncate(table->dbf().headerLength() + uint64_t(1000) * table->dbf().recordLength());
+    }
+    try {
+        table->rebuildIndex(infos);
+        ADD_FAILURE() << "built on a file cut short";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Corrupt) << e.what();
+    }
+    EXPECT_EQ(table->tagCount(), static_cast<int>(tags.size()));
 }
 
 TEST(TableIndexFiles, StandaloneIndexShowsOnlyTheRecordsPutInIt)
