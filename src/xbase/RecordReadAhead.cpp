@@ -28,23 +28,30 @@ void pause()
 }  // namespace
 
 RecordReadAhead::RecordReadAhead(int descriptor, uint64_t headerLength, uint32_t recordLength)
-    : descriptor_(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0)),
+    : descriptor_{::fcntl(descriptor, F_DUPFD_CLOEXEC, 0)},
       headerLength_(headerLength),
       recordLength_(recordLength),
-      slotCount_(descriptor_ < 0 ? 1 : std::clamp<size_t>(kMaxBytes / std::max<uint32_t>(recordLength, 1), 16, kMaxSlots)),
+      slotCount_(descriptor_.fd < 0 ? 1 : std::clamp<size_t>(kMaxBytes / std::max<uint32_t>(recordLength, 1), 16, kMaxSlots)),
       slots_(std::make_unique<Slot[]>(slotCount_)),
       bytes_(std::make_unique_for_overwrite<char[]>(slotCount_ * recordLength))
 {
     // No position matches a slot before it is published.
     for (size_t i = 0; i < slotCount_; ++i)
         slots_[i].word.store(word(kPositionMask, Ready, 0), std::memory_order_relaxed);
-    if (descriptor_ >= 0)
+    if (descriptor_.fd >= 0)
         worker_ = std::thread([this] { run(); });
+}
+
+RecordReadAhead::Descriptor::~Descriptor()
+{
+    if (fd >= 0)
+        ::close(fd);
 }
 
 RecordReadAhead::~RecordReadAhead()
 {
     if (worker_.joinable()) {
+        cancel();  // the worker goes to sleep at once, rather than reading on
         {
             std::lock_guard lock(mutex_);
             quit_ = true;
@@ -52,8 +59,6 @@ RecordReadAhead::~RecordReadAhead()
         wake_.notify_one();
         worker_.join();
     }
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
 }
 
 bool RecordReadAhead::readRecord(uint32_t recno, char* out) const
@@ -61,7 +66,7 @@ bool RecordReadAhead::readRecord(uint32_t recno, char* out) const
     const uint64_t offset = headerLength_ + uint64_t(recno - 1) * recordLength_;
     size_t done = 0;
     while (done < recordLength_) {
-        const ssize_t n = ::pread(descriptor_, out + done, recordLength_ - done, static_cast<off_t>(offset + done));
+        const ssize_t n = ::pread(descriptor_.fd, out + done, recordLength_ - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -76,7 +76,11 @@ private:
     void publish(uint64_t position, uint32_t recno);
     void run();
 
-    int descriptor_;
+    // The worker's descriptor, closed last (also when making this fails).
+    struct Descriptor {
+        int fd;
+        ~Descriptor();
+    } descriptor_;
     uint64_t headerLength_;
     uint32_t recordLength_;
     size_t slotCount_;
