@@ -109,6 +109,25 @@
 // of 65,536 upcoming records would cost 0.6 µs, but the window would hold
 // 35 MB. Harbour reads a record per visit as well: these two ratios stay
 // near 4.1 / (1.9 x 1.0 µs + the walk) until reads are no longer one a visit.
+//
+// Then with a second thread. A walk forward in an index order hands its
+// upcoming records to a worker that reads them (RecordReadAhead); the walk
+// takes each as it comes and reads itself those the worker has not reached,
+// so the two share the reads. An index build splits the pass that gathers
+// the keys of most tags between two threads. Whole processes, medians of
+// runs taken in turn with the engine before (b) and after (a), on the
+// 2-core machine with the host's load at 1 to 2, wall / processor seconds:
+//   walk, two fields, twice     b: 2.73 / 2.72 s   a: 1.53 / 3.04 s, 25 MB
+//                               (1.41-1.55 s wall in other runs): ratio 2.7
+//                               (2.9 at 1.41 s); not met. The two threads'
+//                               reads cost 1.2 µs of processor time each.
+//   bulk append + 26 tags       b: 4.76 / 4.76 s   a: 4.58 / 5.17 s, 117 MB:
+//                               ratio 4.3 (another series: 4.62 s median)
+//   100,000 soft seeks          0.13 s whole process (0.10-0.135 s inside),
+//                               ratio 3.4; 23 MB. 13,400 reads in all: most
+//                               records found are in the record cache; the
+//                               time goes to the descent through the
+//                               interior pages (seven 60-byte keys each).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
