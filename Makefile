@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build configure deps bench sanitize fuzz clean
+.PHONY: run test build configure deps bench sanitize tsan fuzz clean
 
 run: build
 	./$(BUILD_DIR)/src/quillpost
@@ -32,6 +32,14 @@ sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DQP_SANITIZE=ON -DQP_BENCHMARKS=OFF
 	cmake --build build-asan -j $(JOBS) --target xbase_tests
 	build-asan/tests/xbase_tests
+
+# The engine's tests under ThreadSanitizer: the walk's read-ahead and the
+# index build's shared pass run on a second thread (the index model tests
+# are left out: they take many minutes under it).
+tsan: deps
+	cmake -S . -B build-tsan -G Ninja -DQP_TSAN=ON -DQP_BENCHMARKS=OFF
+	cmake --build build-tsan -j $(JOBS) --target xbase_tests
+	TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/xbase_tests --gtest_filter=-*IndexModelTest*
 
 # The libFuzzer targets (tests/fuzz), built with clang in build-fuzz; each
 # runs FUZZ_SECONDS from its seeds. FUZZ_TARGETS picks some ("dbf cdx").

@@ -391,12 +391,21 @@ size_t DbfFile::readAheadRoom() const
     return readAhead_->pending() * 2 <= readAhead_->capacity() ? readAhead_->capacity() : 0;
 }
 
-void DbfFile::readAhead(const std::vector<uint32_t>& upcoming) const
+bool DbfFile::readAhead(const std::vector<uint32_t>& upcoming) const
 {
     if (!readAhead_)
-        return;
+        return false;
+    // An order that runs in file order is read best through the window.
+    size_t consecutive = 0;
+    for (size_t i = 1; i < upcoming.size(); ++i)
+        consecutive += upcoming[i] == upcoming[i - 1] + 1 ? 1 : 0;
+    if (consecutive * 2 > upcoming.size()) {
+        readAhead_->cancel();
+        return false;
+    }
     writePending();  // the worker reads the file: appended records must be in it
     readAhead_->schedule(upcoming.data(), upcoming.size());
+    return true;
 }
 
 const char* DbfFile::takeReadAhead(uint32_t recno) const
@@ -495,6 +504,7 @@ void DbfFile::writeRecord(uint32_t recno, const char* data)
 
 void DbfFile::appendRecord(const char* data)
 {
+    dropReadAhead();  // the new record's number may have been read ahead from what the file held there
     if (recordCount_ == UINT32_MAX)
         throw Error(ErrorKind::InvalidArgument, "The table is full", file_.path());
     rememberMark(recordCount_ + 1, data[0]);

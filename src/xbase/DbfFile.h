@@ -72,9 +72,10 @@ public:
     // while enough are in hand, or when the file is small enough for the
     // record cache), then the list, in the order it will read them. A
     // second thread reads them ahead of the walk; reading another record,
-    // or any change through this object, drops the rest.
+    // or any change through this object, drops the rest. A list mostly in
+    // file order is declined (false): the large window reads it best.
     size_t readAheadRoom() const;
-    void readAhead(const std::vector<uint32_t>& upcoming) const;
+    bool readAhead(const std::vector<uint32_t>& upcoming) const;
     // Whether record recno is known to carry the delete mark without reading it.
     bool knownDeleted(uint32_t recno) const;
     void writeRecord(uint32_t recno, const char* data);
@@ -89,6 +90,8 @@ public:
     void truncateRecords(uint32_t count);
     // Sets or clears the header flag that says a production CDX exists.
     void setProductionIndexFlag(bool present);
+    // Throws Error(InvalidArgument) unless 1 <= recno <= recordCount().
+    void requireRecord(uint32_t recno) const;
     // A record of blanks (the value of a new record).
     const std::string& blankRecord() const;
     void sync() { file_.sync(); }
@@ -98,7 +101,6 @@ private:
     void readHeader();
     void readFields(const std::vector<unsigned char>& header);
     void writeCount();
-    void requireRecord(uint32_t recno) const;
     bool inWindow(uint32_t recno) const
     {
         return windowFirst_ != 0 && recno >= windowFirst_ && recno < windowFirst_ + windowCount_;

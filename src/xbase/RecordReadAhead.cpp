@@ -18,7 +18,7 @@ constexpr size_t kMaxBytes = size_t{2} << 20;
 constexpr uint64_t kSearch = 64;
 constexpr uint64_t kStateMask = uint64_t{3} << 32;
 
-void pause()
+void cpuRelax()
 {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -35,7 +35,7 @@ RecordReadAhead::RecordReadAhead(int descriptor, uint64_t headerLength, uint32_t
       slots_(std::make_unique<Slot[]>(slotCount_)),
       bytes_(std::make_unique_for_overwrite<char[]>(slotCount_ * recordLength))
 {
-    // No position matches a slot before it is published.
+    // No slot is Free, so none is read, before it is published.
     for (size_t i = 0; i < slotCount_; ++i)
         slots_[i].word.store(word(kPositionMask, Ready, 0), std::memory_order_relaxed);
     if (descriptor_.fd >= 0)
@@ -89,20 +89,22 @@ bool RecordReadAhead::claim(uint64_t position)
         return false;
     const bool read = readRecord(recnoOf(w), bytes(position));
     s.store(plain | (uint64_t{read ? Ready : Failed} << 32), std::memory_order_release);
+    s.notify_all();
     return true;
 }
 
-// The slot's word once no reader is reading into it (a read takes about a
-// microsecond, so the wait spins).
+// The slot's word once no reader is reading into it. A read from the
+// system's cache takes about a microsecond, so the wait spins first; one
+// that waits for the disk sleeps until the reader is done.
 uint64_t RecordReadAhead::waitWhileReading(uint64_t position)
 {
     std::atomic<uint64_t>& s = slot(position);
     uint64_t w = s.load(std::memory_order_acquire);
     for (int spins = 0; stateOf(w) == Reading; ++spins) {
         if (spins < 4096)
-            pause();
+            cpuRelax();
         else
-            std::this_thread::yield();
+            s.wait(w, std::memory_order_acquire);
         w = s.load(std::memory_order_acquire);
     }
     return w;

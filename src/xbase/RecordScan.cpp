@@ -41,8 +41,7 @@ void RecordScan::unmap()
 const char* RecordScan::record(uint32_t recno)
 {
     if (recno < first_ || recno - first_ >= count_) {
-        if (recno == 0 || recno > dbf_.recordCount())
-            return dbf_.record(recno);  // reports the record number
+        dbf_.requireRecord(recno);
         if (mappable_)
             map(recno);
         if (!mappable_)

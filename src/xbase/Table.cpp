@@ -355,8 +355,14 @@ bool Table::next()
 void Table::readAheadOfWalk()
 {
     constexpr uint32_t kStepsBeforeReadAhead = 64;
-    walkSteps_ = recno_ == walkRecno_ ? walkSteps_ + 1 : 0;
-    if (walkSteps_ < kStepsBeforeReadAhead || !impl_->indexOrder || !impl_->keyCondition.empty())
+    if (recno_ == walkRecno_) {
+        ++walkSteps_;
+    } else {
+        walkSteps_ = 0;
+        walkQuietUntil_ = 0;
+    }
+    if (walkSteps_ < std::max(kStepsBeforeReadAhead, walkQuietUntil_) || !impl_->indexOrder ||
+        !impl_->keyCondition.empty())
         return;
     const size_t room = dbf_.readAheadRoom();
     if (room == 0)
@@ -364,7 +370,9 @@ void Table::readAheadOfWalk()
     impl_->indexOrder->upcoming(upcoming_, room);
     if (!showDeleted_)
         std::erase_if(upcoming_, [this](uint32_t r) { return dbf_.knownDeleted(r); });
-    dbf_.readAhead(upcoming_);
+    // Declined (the order runs in file order here): ask again after as many steps.
+    if (!dbf_.readAhead(upcoming_))
+        walkQuietUntil_ = walkSteps_ + static_cast<uint32_t>(room);
 }
 
 bool Table::prev()

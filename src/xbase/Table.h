@@ -283,6 +283,7 @@ private:
     // A walk: next() steps taken in a row, and where the last one stopped.
     uint32_t walkSteps_ = 0;
     uint32_t walkRecno_ = 0;
+    uint32_t walkQuietUntil_ = 0;  // no read-ahead asked for before this step
     std::vector<uint32_t> upcoming_;
 
     ProgressFn progress_;

@@ -463,6 +463,13 @@ TEST(CdxFileTest, UpcomingListsWhatNextReaches)
         cursor->upcoming(listed, 10);
         EXPECT_TRUE(listed.empty()) << "past the end";
     }
+    // Entries still held back by deferred inserts are listed where they go.
+    cdx->deferInserts(true);
+    auto cursor = cdx->cursor(0);
+    ASSERT_TRUE(cursor->seek(entries[500].first, entries[500].second));
+    for (uint32_t r = 5001; r <= 5040; ++r)
+        cdx->insert(0, entries[500].first, r);
+    expectUpcoming(*cursor, 100, "with inserts held back");
 }
 
 TEST(CdxFileTest, RemovingAnEntryCanGrowItsPage)

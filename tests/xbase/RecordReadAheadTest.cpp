@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <numeric>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 #include "xbase/DbfFile.h"
 #include "xbase/Error.h"
 #include "xbase/File.h"
+#include "xbase/RecordReadAhead.h"
 #include "xbase/Table.h"
 
 namespace {
@@ -132,6 +134,7 @@ TEST(RecordReadAhead, WalksReadWhatTheFileHoldsThroughChanges)
     DbfFile dbf(path, true);
     RecordModel model(dbf);
     ASSERT_GT(dbf.readAheadRoom(), 100u) << "this file is read ahead";
+    EXPECT_FALSE(dbf.readAhead({10, 11, 12, 13, 14, 40})) << "records in file order are left to the window";
     expectWalkReads(dbf, model, scrambled(3000, 1));
 
     // Changed while read ahead: written through the file (the record just
@@ -165,29 +168,50 @@ TEST(RecordReadAhead, WalksReadWhatTheFileHoldsThroughChanges)
         walkOn(3000 - 131);
     }
 
-    // The file grows: appended records still held back are scheduled.
-    dbf.deferCount(true);
-    std::string fresh = model[1];
-    for (uint32_t r = 3001; r <= 3010; ++r) {
-        fresh.replace(11, 5, std::to_string(r));
-        dbf.appendRecord(fresh.data());
-    }
-    std::vector<uint32_t> withNew = scrambled(3010, 3);
+    // The file grows where it held other bytes (a crash's leftovers): the
+    // new records are read, never the leftovers, whether appended after
+    // their numbers were read ahead or held back while scheduled.
     {
-        Walk walk(dbf, withNew);
-        std::vector<std::string> read(3011);
-        while (!walk.done())
-            read[walk.step()] = walk.bytes();
+        const uint32_t n = dbf.recordCount();
+        {
+            xbase::File raw(path, xbase::File::Mode::ReadWrite);
+            const std::string leftovers(size_t(dbf.recordLength()) * 12, 'L');
+            raw.write(dbf.headerLength() + uint64_t(n) * dbf.recordLength(), leftovers.data(), leftovers.size());
+        }
+        auto fresh = [&](uint32_t r) {
+            std::string bytes = model[1];
+            bytes.replace(11, 4, std::to_string(r));  // four digits: the length stays
+            return bytes;
+        };
+        auto expectRead = [&](uint32_t r) {
+            EXPECT_EQ(std::string(dbf.record(r), dbf.recordLength()), fresh(r)) << "record " << r;
+        };
+        ASSERT_GT(dbf.readAheadRoom(), 0u);
+        ASSERT_TRUE(dbf.readAhead({3, n + 1, 7, n + 2, 9}));
+        letTheWorkerReadAhead();
+        dbf.record(3);
+        dbf.appendRecord(fresh(n + 1).data());
+        dbf.appendRecord(fresh(n + 2).data());
+        expectRead(n + 1);
+        expectRead(n + 2);
+
+        dbf.deferCount(true);
+        for (uint32_t r = n + 3; r <= n + 10; ++r)
+            dbf.appendRecord(fresh(r).data());
+        const std::vector<uint32_t> heldBack{n + 5, n + 3, n + 9, n + 4, n + 10, n + 6, n + 8, n + 7};
+        ASSERT_GT(dbf.readAheadRoom(), 0u);
+        ASSERT_TRUE(dbf.readAhead(heldBack));
+        letTheWorkerReadAhead();
+        for (uint32_t r : heldBack)
+            expectRead(r);
         dbf.deferCount(false);
         model.reload();
-        for (uint32_t r = 1; r <= 3010; ++r)
-            ASSERT_EQ(read[r], model[r]) << "record " << r;
     }
 
     // Pack and zap cut the file: scheduled records past the end are gone,
     // and records written again under their numbers are read anew.
     {
-        Walk walk(dbf, scrambled(3010, 4));
+        Walk walk(dbf, scrambled(dbf.recordCount(), 4));
         for (int i = 0; i < 100; ++i)
             walk.step();
         letTheWorkerReadAhead();
@@ -199,14 +223,79 @@ TEST(RecordReadAhead, WalksReadWhatTheFileHoldsThroughChanges)
         for (uint32_t r : past) {
             EXPECT_THROW(dbf.record(r), xbase::Error) << r;
         }
-        fresh.replace(11, 8, "REBORN  ");
+        std::string reborn = model[1];
+        reborn.replace(11, 8, "REBORN  ");
         for (int i = 0; i < 1000; ++i)
-            dbf.appendRecord(fresh.data());
+            dbf.appendRecord(reborn.data());
         model.reload();
         for (uint32_t r : past)
             ASSERT_EQ(std::string(dbf.record(r), dbf.recordLength()), model[r]) << r;
     }
     expectWalkReads(dbf, model, scrambled(2500, 5));
+}
+
+// The ring itself, on a small file of 200 records of 500 bytes after a
+// 32-byte header: it gives what was scheduled, in order, and nothing else.
+TEST(RecordReadAhead, TakesWhatWasScheduledAndNothingElse)
+{
+    TempDir dir;
+    const std::string path = dir.file("RING.DAT");
+    std::string bytes(32, 'H');
+    for (uint32_t r = 1; r <= 200; ++r) {
+        std::string record(500, static_cast<char>('a' + r % 26));
+        record.replace(0, 4, std::to_string(1000 + r));
+        bytes += record;
+    }
+    testsupport::writeFile(path, bytes);
+    xbase::File file(path, xbase::File::Mode::ReadOnly);
+    xbase::RecordReadAhead ahead(file.descriptor(), 32, 500);
+    auto is = [&](const char* got, uint32_t r) {
+        return got != nullptr && std::string(got, 500) == bytes.substr(32 + size_t(r - 1) * 500, 500);
+    };
+    auto schedule = [&](std::vector<uint32_t> recnos) { ahead.schedule(recnos.data(), recnos.size()); };
+
+    schedule({5, 9, 2, 7});
+    EXPECT_TRUE(is(ahead.take(5), 5));
+    EXPECT_TRUE(is(ahead.take(5), 5)) << "the record taken last, again";
+    EXPECT_TRUE(is(ahead.take(2), 2)) << "9 passed over";
+    EXPECT_EQ(ahead.take(9), nullptr) << "passed over: not given back";
+    EXPECT_EQ(ahead.pending(), 0u) << "a record not in the schedule drops it";
+
+    schedule({20, 30, 40});
+    EXPECT_TRUE(is(ahead.take(20), 20));
+    schedule({30, 40, 50, 60});  // goes on from where the walk is
+    EXPECT_EQ(ahead.pending(), 4u);
+    for (uint32_t r : {30u, 40u, 50u, 60u})
+        EXPECT_TRUE(is(ahead.take(r), r)) << r;
+    schedule({70, 80});
+    schedule({90, 100});  // the walk went elsewhere: starts again
+    EXPECT_EQ(ahead.pending(), 2u);
+    EXPECT_TRUE(is(ahead.take(90), 90));
+
+    // A full ring refilled keeps the record taken last.
+    std::vector<uint32_t> many;
+    for (size_t i = 0; i < ahead.capacity() + 500; ++i)
+        many.push_back(1 + static_cast<uint32_t>(i * 7 % 200));
+    ahead.schedule(many.data(), many.size());
+    EXPECT_EQ(ahead.pending(), ahead.capacity());
+    for (size_t i = 0; i < 600; ++i) {
+        ASSERT_TRUE(is(ahead.take(many[i]), many[i])) << i;
+        ahead.schedule(many.data() + i + 1, many.size() - i - 1);
+        ASSERT_TRUE(is(ahead.take(many[i]), many[i])) << i;
+    }
+
+    // A record past the end of the file is not made up; the walk goes on.
+    schedule({199, 250, 3});
+    EXPECT_TRUE(is(ahead.take(199), 199));
+    EXPECT_EQ(ahead.take(250), nullptr);
+    EXPECT_TRUE(is(ahead.take(3), 3));
+
+    // Without a descriptor nothing is scheduled.
+    xbase::RecordReadAhead none(-1, 32, 500);
+    EXPECT_EQ(none.capacity(), 0u);
+    std::vector<uint32_t> one{1};
+    none.schedule(one.data(), one.size());
+    EXPECT_EQ(none.take(1), nullptr);
 }
 
 // Another program cuts the file short under a walk: the records it lost
@@ -274,7 +363,7 @@ TEST(RecordReadAhead, TableWalksInKeyOrderSeeEveryChange)
             order.push_back(k.second);
         return order;
     };
-    uint32_t edited = 0;
+    std::map<uint32_t, std::string> edited;  // F0 of the records edited during the walks
     for (const char* tag : {"K", "KDOWN"}) {
         table->setOrder(std::string_view(tag));
         for (bool showDeleted : {true, false}) {
@@ -283,18 +372,26 @@ TEST(RecordReadAhead, TableWalksInKeyOrderSeeEveryChange)
             for (bool on = table->first(); on; on = table->next()) {
                 const uint32_t r = table->recno();
                 seen.push_back(r);
-                ASSERT_EQ(table->getString(1), r == edited ? "EDITED" : "R" + std::to_string(r)) << tag << " " << r;
+                const std::string f0 = edited.count(r) ? edited[r] : "R" + std::to_string(r);
+                ASSERT_EQ(table->getString(1), f0) << tag << " " << r;
                 ASSERT_EQ(table->getString(16), "R" + std::to_string(r)) << tag << " " << r;
                 ASSERT_EQ(table->deleted(), deleted(r)) << tag << " " << r;
-                if (seen.size() == 500 && edited == 0) {
+                if (seen.size() == 500 && edited.empty()) {
                     // A record the walk has read ahead, edited; the walk goes on.
-                    const std::vector<uint32_t> order = keyOrder(showDeleted, false);
-                    edited = order.at(520);
-                    ASSERT_TRUE(table->go(edited));
+                    const uint32_t ahead = keyOrder(showDeleted, false).at(520);
+                    ASSERT_TRUE(table->go(ahead));
                     table->edit();
-                    table->setString(1, "EDITED");
+                    table->setString(1, edited[ahead] = "EDITED AHEAD");
                     table->post();
                     ASSERT_TRUE(table->go(r));
+                }
+                if (seen.size() == 700 && edited.size() == 1) {
+                    // The record just read, edited and read again.
+                    table->edit();
+                    table->setString(1, edited[r] = "EDITED HERE");
+                    table->post();
+                    ASSERT_TRUE(table->go(r));
+                    ASSERT_EQ(table->getString(1), "EDITED HERE");
                 }
             }
             EXPECT_EQ(seen, keyOrder(showDeleted, tag == std::string("KDOWN"))) << tag << showDeleted;

@@ -481,6 +481,7 @@ TEST(TableIndexFiles, TagsBuiltInASharedPassFollowTheirKeys)
     EXPECT_EQ(table->checkIndexes(), std::vector<std::string>{});
 
     // Another program cuts the table short: the build fails, the index stays.
+    const std::string index = readFile(dir.file("SHARED.CDX"));
     {
         xbase::File raw(path, xbase::File::Mode::ReadWrite);
         raw.truncate(table->dbf().headerLength() + uint64_t(1000) * table->dbf().recordLength());
@@ -492,6 +493,7 @@ TEST(TableIndexFiles, TagsBuiltInASharedPassFollowTheirKeys)
         EXPECT_EQ(e.kind(), ErrorKind::Corrupt) << e.what();
     }
     EXPECT_EQ(table->tagCount(), static_cast<int>(tags.size()));
+    EXPECT_TRUE(readFile(dir.file("SHARED.CDX")) == index);
 }
 
 TEST(TableIndexFiles, StandaloneIndexShowsOnlyTheRecordsPutInIt)
