@@ -123,6 +123,15 @@
 //                               reads cost 1.2 µs of processor time each.
 //   bulk append + 26 tags       b: 4.76 / 4.76 s   a: 4.58 / 5.17 s, 117 MB:
 //                               ratio 4.3 (another series: 4.62 s median)
+//   pack 10 %                   pack phase b: 4.34-5.27 s   a: 4.11-4.28 s;
+//                               125 MB (was 121-124 MB)
+//   all workloads (`all`, load 1.9 after the test suite): walk 1.30 s, ratio
+//                               3.15; seeks 0.108 s, ratio 4.2; bulk 5.67 s,
+//                               ratio 3.5. `all` appends into a new file:
+//                               the append phase takes 2.1 s into a new
+//                               file on this machine, 1.26 s when the file
+//                               was written before (bulk then 4.49 s,
+//                               ratio 4.4); the engine's work is the same
 //   100,000 soft seeks          0.13 s whole process (0.10-0.135 s inside),
 //                               ratio 3.4; 23 MB. 13,400 reads in all: most
 //                               records found are in the record cache; the
