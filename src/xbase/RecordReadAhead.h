@@ -2,12 +2,12 @@
 // RecordReadAhead: reads the records a walk in key order is about to visit
 // on a second thread. Such a walk reads one record from a random place in
 // the file at each step, and each read is a wait on memory in the system's
-// file cache; two threads reading in turn halve the wait.
+// file cache; two threads reading at once nearly halve the walk's time.
 //
 // The walking thread schedules the record numbers in the order it will ask
 // for them and takes each as it comes to it. A record the worker has not
 // reached yet is read by the walking thread itself, so the two share the
-// reads and the walk never waits for the worker to catch up.
+// reads and the walk never waits for the worker to reach a record.
 //
 // Only the owner's (walking) thread calls the public functions. Records are
 // read as the file holds them then: the owner cancels before it changes the
@@ -52,8 +52,8 @@ public:
 private:
     enum State : uint64_t { Free = 0, Reading = 1, Ready = 2, Failed = 3 };
     // A slot's word: the record number (bits 0-31), the state (32-33) and the
-    // low 30 bits of the position it holds (34-63); changed by compare and
-    // swap only, so that one reader claims each position.
+    // low 30 bits of the position it holds (34-63). A reader claims a
+    // position by compare and swap, so that each is read once.
     static constexpr uint64_t kPositionMask = (uint64_t{1} << 30) - 1;
     static uint64_t word(uint64_t position, State state, uint32_t recno)
     {
