@@ -162,12 +162,7 @@ RunOutcome printAllRecords(BatchPrinter& printer, const QSizeF& letterPaper, QSt
         error = QStringLiteral("There is no printer \"%1\".").arg(request.printer);
         return RunOutcome::Failed;
     }
-    platform::OutputRequest job;
-    job.printer = setup.printerName();
-    job.title = QStringLiteral("Quillpost letters");
-    job.paper = setup.paper();
-    job.bin = setup.binName();
-    job.orientation = setup.orientation();
+    const platform::OutputRequest job = setup.outputRequest(QStringLiteral("Quillpost letters"));
     bool cancelled = false;
     std::unique_ptr<platform::PrinterOutput> output =
         platform::PrinterService::current().openOutput(job, cancelled, error);

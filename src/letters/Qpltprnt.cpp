@@ -70,12 +70,7 @@ void TLetterPrint::FormActivate()
     platform::processPendingEvents();
 
     platform::PrintSetup& setup = platform::PrintSetup::shared();
-    platform::OutputRequest request;
-    request.printer = setup.printerName();
-    request.title = QStringLiteral("Quillpost letters");
-    request.paper = setup.paper();
-    request.bin = setup.binName();
-    request.orientation = setup.orientation();
+    const platform::OutputRequest request = setup.outputRequest(QStringLiteral("Quillpost letters"));
     bool declined = false;
     QString error;
     std::unique_ptr<platform::PrinterOutput> output =

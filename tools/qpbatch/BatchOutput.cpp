@@ -11,12 +11,7 @@ std::unique_ptr<platform::PrinterOutput> openBatchOutput(platform::PrintSetup& s
 {
     if (pdf)
         return std::make_unique<platform::PdfOutput>(*pdf, title, 1);
-    platform::OutputRequest request;
-    request.printer = setup.printerName();
-    request.title = title;
-    request.paper = setup.paper();
-    request.bin = setup.binName();
-    request.orientation = setup.orientation();
+    const platform::OutputRequest request = setup.outputRequest(title);
     bool cancelled = false;
     std::unique_ptr<platform::PrinterOutput> output =
         platform::PrinterService::current().openOutput(request, cancelled, error);

@@ -73,13 +73,7 @@ JobOutcome PrintJob::execute()
 // is not opened: error_ says why, or the user cancelled and the job is aborted.
 std::unique_ptr<PrinterOutput> PrintJob::openPrinter()
 {
-    OutputRequest request;
-    request.printer = setup_.printerName();
-    request.title = title_;
-    request.copies = copies_;
-    request.paper = setup_.paper();
-    request.bin = setup_.binName();
-    request.orientation = setup_.orientation();
+    const OutputRequest request = setup_.outputRequest(title_, copies_);
     if (request.printer.isEmpty()) {
         error_ = QStringLiteral("There are no installed printers.");
         return nullptr;

@@ -210,6 +210,18 @@ bool PrintSetup::selectBin(const QString& name)
     return true;
 }
 
+OutputRequest PrintSetup::outputRequest(const QString& title, int copies) const
+{
+    OutputRequest request;
+    request.printer = printerName();
+    request.title = title;
+    request.copies = copies;
+    request.paper = paper();
+    request.bin = binName();
+    request.orientation = orientation();
+    return request;
+}
+
 Orientation PrintSetup::orientation() const
 {
     ensure();

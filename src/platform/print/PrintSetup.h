@@ -71,6 +71,9 @@ public:
     Orientation orientation() const;
     void setOrientation(Orientation orientation);
 
+    // A job on the chosen printer with this paper, bin and orientation.
+    OutputRequest outputRequest(const QString& title, int copies = 1) const;
+
     // The page in the current orientation, and the printer's unprintable
     // margins on it (left, top, right, bottom).
     QSizeF pageSize() const;
